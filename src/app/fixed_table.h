@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// A table of the main window with a fixed number of slots (0 .. Size-1). Every access is
+// checked: reading outside gives the empty value, writing outside changes nothing.
+template <typename T, int Size = 1000>
+class FixedTable
+{
+public:
+    [[nodiscard]] static constexpr int size() { return Size; }
+    [[nodiscard]] static constexpr bool contains(int index) { return index >= 0 && index < Size; }
+
+    [[nodiscard]] T value(int index) const { return contains(index) ? m_slots[std::size_t(index)] : T{}; }
+
+    void set(int index, const T &item)
+    {
+        if (contains(index)) {
+            m_slots[std::size_t(index)] = item;
+        }
+    }
+
+private:
+    std::array<T, Size> m_slots{};
+};

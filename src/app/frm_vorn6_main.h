@@ -1,0 +1,230 @@
+#pragma once
+
+#include "app/fixed_table.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class Clock;
+class Dialogs;
+class MultiColumnList;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class SerialPort;
+class ShapeLamp;
+class frmUnitBits;
+class frmVerbose;
+struct ListKey;
+
+// What the main window is given to reach the world: the serial line, the modal boxes,
+// the clock and the directory that holds the program (and its Vorn6.ini).
+struct Platform
+{
+    SerialPort *port = nullptr;
+    Dialogs *dialogs = nullptr;
+    Clock *clock = nullptr;
+    QString programDir;
+};
+
+// The main window "Vorn Six": every control, every piece of run-time state and every
+// operation of the configurator. The operations are defined in the folder of their
+// subsystem (src/link/transport.cpp defines SendCommand, and so on).
+class frmVorn6Main final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmVorn6Main(const Platform &platform, QWidget *parent = nullptr);
+    ~frmVorn6Main() override;
+
+    // ---- State shared by the subsystems ----
+    bool Online = false;
+    QString IBuffer;
+    QString Response;
+    QString MainCPUVersion;
+    QString SystemName;
+    uint8_t VornSixCommport = 0;
+    QString InfoString;
+    QString UnitBits;
+    int16_t Z = 0;
+
+    // Fields of the route string parsed last.
+    int16_t CurrentOutUnit = 0;
+    int16_t CurrentOutChannel = 0;
+    int16_t CurrentInUnit = 0;
+    int16_t CurrentInChannel = 0;
+    QVariant CurrentMapEnable;
+    int16_t CurrentBooleanInUnit = 0;
+    int16_t CurrentBooleanInChannel = 0;
+    QVariant CurrentBooleanMode;
+
+    QString CurrentMapstring;
+    int16_t MapStrings = 0;
+
+    // ---- Tables of the window: output rows 1..OutputCount, input rows 0..InputCount ----
+    FixedTable<int16_t> OutUnits;
+    FixedTable<int16_t> OutChannels;
+    FixedTable<QString> OutNames;
+    int16_t OutputCount = 0;
+
+    FixedTable<int16_t> InUnits;
+    FixedTable<int16_t> InChannels;
+    FixedTable<QString> InNames;
+    int16_t InputCount = 0;
+
+    QString EnabledUnitString;
+    FixedTable<int16_t, 51> EnabledUnitList;
+    int16_t EnabledUnitCount = 0;
+
+    FixedTable<QString> OutMaps;
+    FixedTable<QString> LocalMaps;
+    FixedTable<QString> BoolMaps;
+    FixedTable<QString> RawMaps;
+
+    FixedTable<bool> TestStates;
+    bool DownloadActive = false;
+
+    // ---- Controls ----
+    MultiColumnList *List1 = nullptr;
+    MultiColumnList *list2 = nullptr;
+    MultiColumnList *list3 = nullptr;
+    QLineEdit *txtInput = nullptr;
+    QPushButton *cmdMapIt = nullptr;
+    std::array<QPushButton *, 2> cmdBool{};
+    QCheckBox *Check3 = nullptr;
+    QPushButton *cmdTest = nullptr;
+    QCheckBox *chkTest = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QPushButton *cmdOnline = nullptr;
+    QPushButton *cmdRefresh = nullptr;
+    QPushButton *cmdInit = nullptr;
+    QPushButton *cmdSaveMatrix = nullptr;
+    QPushButton *cmdLoadMatrix = nullptr;
+    QPushButton *cmdPartLoadMatrix = nullptr;
+    QPushButton *cmdCancelDownload = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QPushButton *cmdMin = nullptr;
+    QLabel *lblError = nullptr;
+    QLabel *lblTallyOutputs = nullptr;
+    QLabel *lblDownloading = nullptr;
+    QLabel *lblFileName = nullptr;
+    QLabel *lblOutUnit = nullptr;
+    QLabel *lblOutChannel = nullptr;
+    QLabel *lblInUnit = nullptr;
+    QLabel *lblInChannel = nullptr;
+    QLabel *lblVersionInfo = nullptr;
+    QLabel *lblMainVersionInfo = nullptr;
+    ShapeLamp *Shape1 = nullptr;
+    ShapeLamp *Shape2 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *Timer4 = nullptr;
+    QTimer *tmrInputStatus = nullptr;
+
+    // The secondary windows, created on first use.
+    QPointer<frmVerbose> Verbose;
+    QPointer<frmUnitBits> UnitBitsWindow;
+
+    // ---- Start-up and lifecycle ----
+    void EnableControls(bool Enabled);
+
+    // ---- Command transport ----
+    bool SendCommand(const QString &CommandString);
+    void WaitForResponse();
+    void FlushQueue();
+    void ClearTxtIbuffer();
+    void ShowIncoming();
+
+    // ---- Connection state and identity ----
+    bool GoOnline();
+    void GoOffline();
+    void GetVersion();
+    void MakeInfoString();
+    void cmdOnline_Click();
+
+    // ---- Unit and system commands ----
+    void SystemInit();
+    void SystemRefresh();
+    void EnableUnit(int16_t UnitNumber);
+    void EnableUnits();
+
+    // ---- Unit status polling ----
+    void GetBits(int16_t Ounit);
+    QString GetStat(int16_t Xunit);
+    void UpdateBitStatus();
+    void tmrInputStatus_Timer();
+
+    // ---- Output test and latch ----
+    void TestOn(int16_t Output);
+    void TestOff(int16_t Output);
+    void TestLatchChange();
+    void ClearAllTest();
+
+    // ---- Route strings and the routing table ----
+    void ParseGetMap(const QString &Response);
+    void ClearLocalMaps();
+
+    // ---- Route commands ----
+    bool SetMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel);
+    bool SetBoolMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel, int16_t IUnitBool,
+                        int16_t IChannelBool, int BoolType);
+    void ResetOutput(int16_t Ounit, int16_t Ochannel);
+    bool ClearMapping(int16_t Ounit, int16_t Ochannel);
+    void GetMapping(int16_t Ounit, int16_t Ochannel);
+    QString GetRawMapping(int16_t Index);
+    void MapTableCompress();
+
+    // ---- Reading the whole table ----
+    void GetAllRawMappings();
+    void SyncWithVornSix();
+    int16_t FindOutputMapping();
+    int16_t FindInputSourceMapping();
+    int16_t SearchInputList(int Unit, int Channel);
+    void ReadBackMapping();
+    void cmdCancelDownload_Click();
+
+    // ---- Route editing ----
+    void MapCurrent();
+    void MapBool(uint8_t BoolOp);
+    void ShowMappingInList(int OutputListPointer);
+    void cmdMapIt_Click();
+    void cmdBool_Click(int Index);
+    void Check3_Click();
+
+    // ---- Typed input entry ----
+    void txtInput_Change();
+    void txtInput_Click();
+
+    // ---- Output list and input lists ----
+    void GetOutChannel();
+    void ScrollOutputList();
+    void UpdateListBox1();
+    void GetInChannel();
+
+    // ---- System configuration file ----
+    bool IniRead();
+
+    // ---- Tally matrix files, reset and refresh ----
+    void cmdSaveMatrix_Click();
+    void SaveAllMappings(const QString &TallyFile);
+    void cmdLoadMatrix_Click();
+    void cmdPartLoadMatrix_Click();
+    void LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode);
+    void cmdInit_Click();
+    void ResetAndClearAll();
+    void cmdRefresh_Click();
+
+private:
+    void createControls();
+
+    Platform m_platform;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The answer line of a device answer: the text between the first LF and the next CR
+// (from the start when there is no LF); "" when no CR follows.
+[[nodiscard]] QString GetResponse(QStringView StringInput);

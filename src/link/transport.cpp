@@ -1,0 +1,88 @@
+#include "app/frm_vorn6_main.h"
+
+#include "app/shape_lamp.h"
+#include "link/answer_line.h"
+#include "link/frm_verbose.h"
+#include "platform/clock.h"
+#include "platform/colours.h"
+#include "platform/serial_port.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+constexpr int AnswerTimeoutMs = 2000;
+}
+
+bool frmVorn6Main::SendCommand(const QString &CommandString)
+{
+    Shape1->setFillColour(Colours::Red);
+    Shape1->repaint();
+    Timer2->start();
+    lblError->setText(QString());
+    FlushQueue();
+    // One byte per character on the line.
+    m_platform.port->write((CommandString + QLatin1String("\r\n")).toLatin1());
+    WaitForResponse();
+    Response = GetResponse(IBuffer);
+    const bool arrived = !IBuffer.isEmpty();
+    if (Check2->isChecked() && Verbose) {
+        ClearTxtIbuffer();
+        Verbose->txtIBuffer->setPlainText(m_platform.clock->timeOfDay() + QLatin1String("\r\n") + IBuffer);
+    }
+    return arrived;
+}
+
+// Collects the answer up to and including the first "." within one 2-second deadline.
+// The wait blocks on the port (no CPU while nothing arrives) and runs no user-interface
+// event; bytes after the "." stay at the port for the next FlushQueue.
+void frmVorn6Main::WaitForResponse()
+{
+    const QDeadlineTimer deadline(AnswerTimeoutMs, Qt::PreciseTimer);
+    lblError->setText(QString());
+    SerialPort &port = *m_platform.port;
+    for (;;) {
+        const qint64 waiting = port.bytesWaiting();
+        if (waiting > 0) {
+            const QByteArray chunk = port.peek(waiting);
+            const qsizetype dot = chunk.indexOf('.');
+            const qsizetype take = dot < 0 ? chunk.size() : dot + 1;
+            IBuffer += QString::fromLatin1(port.read(take));
+            if (dot >= 0) {
+                return;
+            }
+            continue;
+        }
+        if (deadline.hasExpired()) {
+            break;
+        }
+        port.waitForData(int(deadline.remainingTime()));
+    }
+    lblError->setText(QStringLiteral("Comm Error!"));
+    lblError->repaint();
+    QApplication::beep();
+}
+
+void frmVorn6Main::FlushQueue()
+{
+    IBuffer.clear();
+    SerialPort &port = *m_platform.port;
+    port.read(port.bytesWaiting());
+}
+
+void frmVorn6Main::ClearTxtIbuffer()
+{
+    if (Verbose) {
+        Verbose->txtIBuffer->clear();
+    }
+}
+
+void frmVorn6Main::ShowIncoming()
+{
+    Shape2->setFillColour(Colours::Red);
+    Timer4->start();
+}

@@ -1,0 +1,189 @@
+#include "panels/multi_column_list.h"
+
+#include "platform/colours.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+MultiColumnList::MultiColumnList(QWidget *parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideRight);
+    header()->hide();
+    header()->setStretchLastSection(false);
+    setColumnCount(1);
+}
+
+void MultiColumnList::setColumnWidthUnits(int column, int units)
+{
+    if (column < 0) {
+        return;
+    }
+    while (m_units.size() <= column) {
+        m_units.append(0);
+    }
+    m_units[column] = qMax(units, 0);
+    if (columnCount() < m_units.size()) {
+        setColumnCount(int(m_units.size()));
+    }
+    applyColumnWidths();
+}
+
+void MultiColumnList::addRow(const QString &text)
+{
+    auto *item = new QTreeWidgetItem;
+    setCells(item, text);
+    for (int c = 0; c < columnCount(); ++c) {
+        item->setForeground(c, Colours::ListText);
+    }
+    addTopLevelItem(item);
+}
+
+QString MultiColumnList::rowText(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    if (item == nullptr) {
+        return {};
+    }
+    QStringList cells;
+    int last = columnCount() - 1;
+    while (last > 0 && item->data(last, Qt::UserRole).isNull()) {
+        --last;
+    }
+    for (int c = 0; c <= last; ++c) {
+        cells.append(item->text(c));
+    }
+    return cells.join(u'\t');
+}
+
+int MultiColumnList::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void MultiColumnList::selectRow(int row)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (item != nullptr) {
+        setCurrentItem(item);
+    }
+}
+
+void MultiColumnList::setSelectedRowText(const QString &text)
+{
+    QTreeWidgetItem *item = topLevelItem(selectedRow());
+    if (item != nullptr) {
+        setCells(item, text);
+    }
+}
+
+void MultiColumnList::setRowTextColour(int row, const QColor &colour)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (item == nullptr) {
+        return;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        item->setForeground(c, colour);
+    }
+}
+
+QColor MultiColumnList::rowTextColour(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item == nullptr ? QColor() : item->foreground(0).color();
+}
+
+void MultiColumnList::setHeight(int pixels)
+{
+    resize(width(), qMax(pixels, 0));
+}
+
+// A row's cells are kept exactly as given, so that rowText gives back the text that was
+// set, empty trailing cells included; UserRole marks which cells the text had.
+void MultiColumnList::setCells(QTreeWidgetItem *item, const QString &text)
+{
+    const QStringList cells = text.split(u'\t');
+    if (columnCount() < cells.size()) {
+        setColumnCount(int(cells.size()));
+        applyColumnWidths();
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        const bool present = c < cells.size();
+        item->setText(c, present ? cells[c] : QString());
+        item->setData(c, Qt::UserRole, present ? QVariant(true) : QVariant());
+    }
+}
+
+void MultiColumnList::applyColumnWidths()
+{
+    int total = 0;
+    for (int u : m_units) {
+        total += u;
+    }
+    if (total <= 0) {
+        return;
+    }
+    const int available = viewport()->width();
+    int used = 0;
+    for (int c = 0; c < m_units.size(); ++c) {
+        const bool last = c == m_units.size() - 1;
+        const int w = last ? qMax(available - used, 0) : available * m_units[c] / total;
+        setColumnWidth(c, w);
+        used += w;
+    }
+}
+
+void MultiColumnList::keyPressEvent(QKeyEvent *event)
+{
+    ListKey key{event->key(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)};
+    emit keyDown(key);
+    if (key.consumed) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void MultiColumnList::keyReleaseEvent(QKeyEvent *event)
+{
+    QTreeWidget::keyReleaseEvent(event);
+    emit keyUp(event->key(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+void MultiColumnList::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (itemAt(event->position().toPoint()) != nullptr) {
+        emit rowClicked();
+    }
+}
+
+void MultiColumnList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void MultiColumnList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (itemAt(event->position().toPoint()) != nullptr) {
+        emit doubleClicked();
+    }
+}
+
+void MultiColumnList::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    applyColumnWidths();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QTreeWidget>
+
+// A key press in a list; a handler sets consumed so that the list does not act on it.
+struct ListKey
+{
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool consumed = false;
+};
+
+// The output list and the two input lists: single-selection rows whose text is one string
+// with a TAB between cells, columns sized in proportion to their widths, a text colour
+// per row. Row r counts from 0; the selected row is -1 when there is none.
+class MultiColumnList final : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MultiColumnList(QWidget *parent = nullptr);
+
+    void setColumnWidthUnits(int column, int units);
+    void addRow(const QString &text);
+    [[nodiscard]] int rowCount() const { return topLevelItemCount(); }
+    [[nodiscard]] QString rowText(int row) const;
+
+    [[nodiscard]] int selectedRow() const;
+    void selectRow(int row);
+    void setSelectedRowText(const QString &text);
+
+    void setRowTextColour(int row, const QColor &colour);
+    [[nodiscard]] QColor rowTextColour(int row) const;
+
+    void setHeight(int pixels);
+
+signals:
+    void rowClicked();
+    void doubleClicked();
+    // Direct connections only: the handler's answer is read from the key after the emit.
+    void keyDown(ListKey &key);
+    void keyUp(int key, Qt::KeyboardModifiers modifiers);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setCells(QTreeWidgetItem *item, const QString &text);
+    void applyColumnWidths();
+
+    QList<int> m_units;
+};

@@ -1,0 +1,144 @@
+#include "platform/number_text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isIgnored(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+int digitValue(QChar c, int base)
+{
+    int v = -1;
+    if (c >= u'0' && c <= u'9') {
+        v = c.unicode() - u'0';
+    } else if (c >= u'a' && c <= u'f') {
+        v = c.unicode() - u'a' + 10;
+    } else if (c >= u'A' && c <= u'F') {
+        v = c.unicode() - u'A' + 10;
+    }
+    return v >= 0 && v < base ? v : -1;
+}
+
+// Reads hexadecimal or octal digits; the value is taken as unsigned and held to the
+// range of a double, so that a long run of digits cannot overflow.
+double radixNumber(const QString &s, qsizetype pos, int base)
+{
+    double value = 0;
+    for (; pos < s.size(); ++pos) {
+        const int d = digitValue(s[pos], base);
+        if (d < 0) {
+            break;
+        }
+        value = value * base + d;
+    }
+    return std::isfinite(value) ? value : std::numeric_limits<double>::max();
+}
+
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (!isIgnored(c)) {
+            s.append(c);
+        }
+    }
+
+    if (s.size() >= 2 && s[0] == u'&') {
+        const QChar kind = s[1].toUpper();
+        if (kind == u'H') {
+            return radixNumber(s, 2, 16);
+        }
+        if (kind == u'O') {
+            return radixNumber(s, 2, 8);
+        }
+        return 0;
+    }
+
+    // Build a plain C-locale number text from the accepted characters, then convert it.
+    std::string number;
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        number += char(s[i].unicode());
+        ++i;
+    }
+    bool digits = false;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        number += char(s[i++].unicode());
+        digits = true;
+    }
+    if (i < s.size() && s[i] == u'.') {
+        number += '.';
+        ++i;
+        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
+            number += char(s[i++].unicode());
+            digits = true;
+        }
+    }
+    if (!digits) {
+        return 0;
+    }
+    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
+        std::string exponent = "e";
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) {
+            exponent += char(s[j++].unicode());
+        }
+        bool expDigits = false;
+        while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') {
+            exponent += char(s[j++].unicode());
+            expDigits = true;
+        }
+        if (expDigits) {
+            number += exponent;
+        }
+    }
+    const double value = std::strtod(number.c_str(), nullptr);
+    if (std::isinf(value)) {
+        return value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+    }
+    return value;
+}
+
+namespace {
+
+template <typename T>
+T roundHalfEvenClamped(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double lo = std::numeric_limits<T>::min();
+    const double hi = std::numeric_limits<T>::max();
+    if (value <= lo) {
+        return std::numeric_limits<T>::min();
+    }
+    if (value >= hi) {
+        return std::numeric_limits<T>::max();
+    }
+    // nearbyint rounds halves to even in the default rounding mode.
+    return static_cast<T>(std::nearbyint(value));
+}
+
+} // namespace
+
+int16_t RoundToInt16(double value)
+{
+    return roundHalfEvenClamped<int16_t>(value);
+}
+
+uint8_t RoundToByte(double value)
+{
+    return roundHalfEvenClamped<uint8_t>(value);
+}
+
+QString NumberText(qint64 value)
+{
+    return value < 0 ? QString::number(value) : u' ' + QString::number(value);
+}

@@ -1,0 +1,75 @@
+#include "platform/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+MsgAnswer QtDialogs::messageBox(const MessageBoxRequest &request)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(request.title);
+    box.setTextFormat(Qt::PlainText);
+    // The system's texts break lines with CR alone as well as CR LF.
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    box.setText(text);
+    box.setIcon(request.icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
+    switch (request.buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    box.setDefaultButton(standardButton(request.defaultButton));
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    default:
+        return MsgAnswer::Ok;
+    }
+}
+
+QString QtFileFilter(const QString &filter)
+{
+    return filter.section(u'|', 0, 0);
+}
+
+QString QtDialogs::openFileName(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, QString(), QtFileFilter(filter));
+}
+
+QString QtDialogs::saveFileName(const QString &title, const QString &filter)
+{
+    // The program asks about overwriting itself, in its own words.
+    return QFileDialog::getSaveFileName(m_parent, title, QString(), QtFileFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// Answers the program's modal boxes in place of the operator, from queues filled by the
+// test, and records every box it was shown. A box or file dialog that no answer was
+// queued for fails the test and is answered with its default button (or "").
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct FileRequest
+    {
+        QString title;
+        QString filter;
+    };
+
+    void answer(MsgAnswer answer) { m_answers.enqueue(answer); }
+    void chooseFile(const QString &path) { m_paths.enqueue(path); }
+
+    MsgAnswer messageBox(const MessageBoxRequest &request) override;
+    QString openFileName(const QString &title, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &filter) override;
+
+    [[nodiscard]] const QList<MessageBoxRequest> &shown() const { return m_shown; }
+    [[nodiscard]] const QList<FileRequest> &fileDialogs() const { return m_fileDialogs; }
+    [[nodiscard]] bool allAnswersUsed() const { return m_answers.isEmpty() && m_paths.isEmpty(); }
+    void clearRecord();
+
+private:
+    QString nextPath(const QString &title, const QString &filter);
+
+    QQueue<MsgAnswer> m_answers;
+    QQueue<QString> m_paths;
+    QList<MessageBoxRequest> m_shown;
+    QList<FileRequest> m_fileDialogs;
+};
