@@ -1,0 +1,113 @@
+#include "support/sim_process.h"
+
+#include <QFile>
+#include <QTest>
+
+SimProcess::SimProcess(const QStringList &extraArgs)
+{
+    m_logPath = m_dir.filePath(QStringLiteral("sim.log"));
+    m_dumpPath = m_dir.filePath(QStringLiteral("sim.dump"));
+    QStringList args{QStringLiteral("--log"), m_logPath, QStringLiteral("--dump"), m_dumpPath};
+    args += extraArgs;
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(VORN6_SIM_PATH), args);
+    if (!m_process.waitForStarted(5000)) {
+        QTest::qFail("vorn6-sim did not start", __FILE__, __LINE__);
+        return;
+    }
+    // The simulator prints the device path once its pty is ready.
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+    }
+    m_devicePath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    if (m_devicePath.isEmpty()) {
+        QTest::qFail("vorn6-sim printed no device path", __FILE__, __LINE__);
+    }
+}
+
+SimProcess::~SimProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+}
+
+bool SimProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QList<QPair<double, QString>> SimProcess::logEntries() const
+{
+    QList<QPair<double, QString>> entries;
+    QFile log(m_logPath);
+    if (!log.open(QIODevice::ReadOnly)) {
+        return entries;
+    }
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0) {
+            continue;
+        }
+        entries.append({line.left(tab).toDouble(), QString::fromLatin1(line.mid(tab + 1))});
+    }
+    return entries;
+}
+
+QStringList SimProcess::receivedLines() const
+{
+    QStringList lines;
+    for (const auto &entry : logEntries()) {
+        lines.append(entry.second);
+    }
+    return lines;
+}
+
+QStringList SimProcess::linesSinceMark() const
+{
+    return receivedLines().mid(m_mark);
+}
+
+void SimProcess::mark()
+{
+    m_mark = receivedLines().size();
+}
+
+QList<double> SimProcess::receivedTimes() const
+{
+    QList<double> times;
+    for (const auto &entry : logEntries()) {
+        times.append(entry.first);
+    }
+    return times;
+}
+
+QStringList SimProcess::dump() const
+{
+    QFile file(m_dumpPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList SimProcess::tableEntries() const
+{
+    QStringList entries;
+    for (const QString &line : dump()) {
+        if (line.startsWith(QLatin1String("entry "))) {
+            entries.append(line.mid(6));
+        }
+    }
+    return entries;
+}
+
+void SimProcess::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(3000);
+}

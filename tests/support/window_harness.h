@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/frm_vorn6_main.h"
+#include "panels/multi_column_list.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "support/scripted_dialogs.h"
+#include "support/sim_process.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The real main window offscreen in a program directory of its own, with a Vorn6.ini
+// whose section "VornSix" points the port at a simulator of its own, and scripted
+// dialogs in place of the operator. Header-only, so that a test links only the
+// operations it uses.
+class WindowHarness
+{
+public:
+    // iniKeys: the lines of section "VornSix" after its CommDevice line ("System=Studio A",
+    // "Output 1=Cam 1,3,4" ...); simArgs: options for vorn6-sim.
+    explicit WindowHarness(const QStringList &iniKeys, const QStringList &simArgs = {})
+        : sim(simArgs)
+    {
+        writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +
+                 iniKeys);
+        window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
+    }
+
+    ~WindowHarness()
+    {
+        window.reset();
+    }
+
+    frmVorn6Main &w() { return *window; }
+
+    void writeIni(const QStringList &lines) const
+    {
+        QFile ini(dir.filePath(QStringLiteral("Vorn6.ini")));
+        if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            ini.write(lines.join(QLatin1String("\r\n")).toUtf8() + "\r\n");
+        }
+    }
+
+    // Reads the configuration and selects the first row of each list, as start-up does.
+    bool readConfig()
+    {
+        if (!window->IniRead()) {
+            return false;
+        }
+        window->List1->selectRow(0);
+        window->list2->selectRow(0);
+        window->list3->selectRow(0);
+        return true;
+    }
+
+    // Configuration read, port open, the probe answered: the window is online, and the
+    // simulator's log is marked so that a test sees only its own lines.
+    bool goOnline()
+    {
+        if (!readConfig() || !port.open() || !window->GoOnline()) {
+            return false;
+        }
+        sim.mark();
+        return true;
+    }
+
+    QTemporaryDir dir;
+    SimProcess sim;
+    SerialPort port;
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    std::unique_ptr<frmVorn6Main> window;
+};
