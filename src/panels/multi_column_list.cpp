@@ -19,6 +19,7 @@ MultiColumnList::MultiColumnList(QWidget *parent) : QTreeWidget(parent)
     setTextElideMode(Qt::ElideRight);
     header()->hide();
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(1);
     setColumnCount(1);
 }
 
@@ -182,8 +183,11 @@ void MultiColumnList::mouseDoubleClickEvent(QMouseEvent *event)
     }
 }
 
-void MultiColumnList::resizeEvent(QResizeEvent *event)
+// The viewport narrows when the scroll bar appears: the columns follow it.
+bool MultiColumnList::viewportEvent(QEvent *event)
 {
-    QTreeWidget::resizeEvent(event);
-    applyColumnWidths();
+    if (event->type() == QEvent::Resize) {
+        applyColumnWidths();
+    }
+    return QTreeWidget::viewportEvent(event);
 }

@@ -1,0 +1,191 @@
+#include "panels/multi_column_list.h"
+#include "platform/colours.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_MultiColumnList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rowsKeepTheirText_data();
+    void rowsKeepTheirText();
+    void selection();
+    void selectedRowTextReplacesAllCells();
+    void rowColourLeavesSelection();
+    void columnWidthsFollowProportions();
+    void consumedKeyDoesNotMoveSelection();
+    void unconsumedKeyNavigates();
+    void mouseEvents();
+    void hideKeepsRowsAndSelection();
+
+private:
+    MultiColumnList *m_list = nullptr;
+};
+
+void tst_MultiColumnList::init()
+{
+    m_list = new MultiColumnList;
+    m_list->resize(300, 200);
+    for (int c : {0, 1, 2, 3}) {
+        m_list->setColumnWidthUnits(c, QList<int>{30, 5, 4, 5}[c]);
+    }
+    for (int i = 0; i < 20; ++i) {
+        m_list->addRow(QStringLiteral("Out %1\t").arg(i));
+    }
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list));
+}
+
+void tst_MultiColumnList::cleanup()
+{
+    delete m_list;
+    m_list = nullptr;
+}
+
+void tst_MultiColumnList::rowsKeepTheirText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name and three empty cells") << "Cam 1\t\t\t";
+    QTest::newRow("full row") << "Cam 1\t 5\t&\t 7";
+    QTest::newRow("one cell") << "Unassigned";
+    QTest::newRow("empty") << "";
+    QTest::newRow("markup stays text") << "<b>x</b>\t 2";
+}
+
+void tst_MultiColumnList::rowsKeepTheirText()
+{
+    QFETCH(QString, text);
+    m_list->addRow(text);
+    QCOMPARE(m_list->rowText(m_list->rowCount() - 1), text);
+    m_list->selectRow(m_list->rowCount() - 1);
+    m_list->setSelectedRowText(text);
+    QCOMPARE(m_list->rowText(m_list->rowCount() - 1), text);
+}
+
+void tst_MultiColumnList::selection()
+{
+    QCOMPARE(m_list->selectedRow(), -1);
+    m_list->selectRow(3);
+    QCOMPARE(m_list->selectedRow(), 3);
+    m_list->selectRow(20);
+    QCOMPARE(m_list->selectedRow(), 3);
+    m_list->selectRow(-1);
+    QCOMPARE(m_list->selectedRow(), 3);
+
+    MultiColumnList empty;
+    QCOMPARE(empty.selectedRow(), -1);
+    empty.selectRow(0);
+    QCOMPARE(empty.selectedRow(), -1);
+    empty.setSelectedRowText(QStringLiteral("x"));
+    QCOMPARE(empty.rowCount(), 0);
+}
+
+void tst_MultiColumnList::selectedRowTextReplacesAllCells()
+{
+    m_list->selectRow(2);
+    m_list->setSelectedRowText(QStringLiteral("Out 2\t 5\t&\t 7"));
+    QCOMPARE(m_list->rowText(2), QStringLiteral("Out 2\t 5\t&\t 7"));
+    m_list->setSelectedRowText(QStringLiteral("Out 2\t 5\t\t"));
+    QCOMPARE(m_list->rowText(2), QStringLiteral("Out 2\t 5\t\t"));
+    QCOMPARE(m_list->rowText(1), QStringLiteral("Out 1\t"));
+}
+
+void tst_MultiColumnList::rowColourLeavesSelection()
+{
+    QCOMPARE(m_list->rowTextColour(4), Colours::ListText);
+    m_list->selectRow(1);
+    m_list->setRowTextColour(4, Colours::Red);
+    QCOMPARE(m_list->rowTextColour(4), Colours::Red);
+    QCOMPARE(m_list->rowTextColour(3), Colours::ListText);
+    QCOMPARE(m_list->selectedRow(), 1);
+    m_list->setRowTextColour(99, Colours::Red);
+}
+
+void tst_MultiColumnList::columnWidthsFollowProportions()
+{
+    const int available = m_list->viewport()->width();
+    QVERIFY(available > 100);
+    QCOMPARE(m_list->columnWidth(0), available * 30 / 44);
+    QCOMPARE(m_list->columnWidth(1), available * 5 / 44);
+    QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) + m_list->columnWidth(3),
+             available);
+}
+
+void tst_MultiColumnList::consumedKeyDoesNotMoveSelection()
+{
+    QList<int> seen;
+    connect(m_list, &MultiColumnList::keyDown, this, [&seen](ListKey &key) {
+        if (key.key != Qt::Key_Shift) {
+            seen.append(key.key);
+        }
+        key.consumed = key.key == Qt::Key_Down;
+    });
+    QSignalSpy ups(m_list, &MultiColumnList::keyUp);
+    m_list->setFocus();
+    m_list->selectRow(5);
+    QTest::keyClick(m_list, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_list->selectedRow(), 5);
+    QCOMPARE(seen, QList<int>{Qt::Key_Down});
+    QCOMPARE(ups.count(), 2); // Down, then Shift
+    QCOMPARE(ups.at(0).at(0).toInt(), int(Qt::Key_Down));
+    QCOMPARE(ups.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
+void tst_MultiColumnList::unconsumedKeyNavigates()
+{
+    connect(m_list, &MultiColumnList::keyDown, this, [](ListKey &) {});
+    m_list->setFocus();
+    m_list->selectRow(5);
+    QTest::keyClick(m_list, Qt::Key_Down);
+    QCOMPARE(m_list->selectedRow(), 6);
+    QTest::keyClick(m_list, Qt::Key_Home);
+    QCOMPARE(m_list->selectedRow(), 0);
+    QTest::keyClick(m_list, Qt::Key_End);
+    QCOMPARE(m_list->selectedRow(), 19);
+}
+
+void tst_MultiColumnList::mouseEvents()
+{
+    QSignalSpy clicks(m_list, &MultiColumnList::rowClicked);
+    QSignalSpy doubles(m_list, &MultiColumnList::doubleClicked);
+    QSignalSpy releases(m_list, &MultiColumnList::mouseReleased);
+    const QPoint row3 = m_list->visualItemRect(m_list->topLevelItem(3)).center();
+
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, row3);
+    QCOMPARE(m_list->selectedRow(), 3);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(releases.count(), 1);
+    QCOMPARE(releases.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, row3);
+    QCOMPARE(doubles.count(), 1);
+
+    // Below the last row: no row is clicked, but the release still comes.
+    m_list->resize(300, 2000);
+    const QPoint below = m_list->visualItemRect(m_list->topLevelItem(19)).bottomLeft() + QPoint(5, 30);
+    QTest::mouseClick(m_list->viewport(), Qt::RightButton, {}, below);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(releases.last().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+}
+
+void tst_MultiColumnList::hideKeepsRowsAndSelection()
+{
+    m_list->selectRow(7);
+    m_list->hide();
+    m_list->selectRow(8);
+    m_list->setSelectedRowText(QStringLiteral("changed\t"));
+    m_list->show();
+    QCOMPARE(m_list->rowCount(), 20);
+    QCOMPARE(m_list->selectedRow(), 8);
+    QCOMPARE(m_list->rowText(8), QStringLiteral("changed\t"));
+    m_list->setHeight(120);
+    QCOMPARE(m_list->height(), 120);
+}
+
+QTEST_MAIN(tst_MultiColumnList)
+#include "tst_multi_column_list.moc"

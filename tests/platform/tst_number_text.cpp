@@ -1,0 +1,100 @@
+#include "platform/number_text.h"
+
+#include <QTest>
+
+class tst_NumberText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void leadingNumber_data();
+    void leadingNumber();
+    void roundToInt16_data();
+    void roundToInt16();
+    void roundToByte();
+    void numberText_data();
+    void numberText();
+};
+
+void tst_NumberText::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("plain") << "42" << 42.0;
+    QTest::newRow("stops at other character") << "12ab3" << 12.0;
+    QTest::newRow("blanks inside are ignored") << " 1 2 3 " << 123.0;
+    QTest::newRow("tab and line feed ignored") << "\t4\n5" << 45.0;
+    QTest::newRow("carriage return stops") << "4\r5" << 4.0;
+    QTest::newRow("negative") << "-5" << -5.0;
+    QTest::newRow("plus sign") << "+7" << 7.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("fraction") << "2.5" << 2.5;
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("point alone") << "." << 0.0;
+    QTest::newRow("exponent") << "1E3" << 1000.0;
+    QTest::newRow("exponent D, negative") << "25D-1" << 2.5;
+    QTest::newRow("exponent without digits") << "3E" << 3.0;
+    QTest::newRow("hexadecimal") << "&HFF" << 255.0;
+    QTest::newRow("hexadecimal lower case") << "&h1a" << 26.0;
+    QTest::newRow("octal") << "&O17" << 15.0;
+    QTest::newRow("ampersand alone") << "&" << 0.0;
+    QTest::newRow("ampersand other letter") << "&X1" << 0.0;
+    QTest::newRow("letters") << "COM3" << 0.0;
+    QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("huge exponent held finite") << "1E999" << std::numeric_limits<double>::max();
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << 0.0;
+}
+
+void tst_NumberText::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(LeadingNumber(text), value);
+}
+
+void tst_NumberText::roundToInt16_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("2.5 to even") << 2.5 << 2;
+    QTest::newRow("3.5 to even") << 3.5 << 4;
+    QTest::newRow("-2.5 to even") << -2.5 << -2;
+    QTest::newRow("2.6") << 2.6 << 3;
+    QTest::newRow("above range") << 1e9 << 32767;
+    QTest::newRow("below range") << -1e9 << -32768;
+    QTest::newRow("NaN") << std::nan("") << 0;
+}
+
+void tst_NumberText::roundToInt16()
+{
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QCOMPARE(int(RoundToInt16(value)), rounded);
+}
+
+void tst_NumberText::roundToByte()
+{
+    QCOMPARE(int(RoundToByte(2.5)), 2);
+    QCOMPARE(int(RoundToByte(300)), 255);
+    QCOMPARE(int(RoundToByte(-4)), 0);
+}
+
+void tst_NumberText::numberText_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("positive") << qint64(3) << " 3";
+    QTest::newRow("zero") << qint64(0) << " 0";
+    QTest::newRow("negative") << qint64(-3) << "-3";
+}
+
+void tst_NumberText::numberText()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumberText(value), text);
+}
+
+QTEST_APPLESS_MAIN(tst_NumberText)
+#include "tst_number_text.moc"
