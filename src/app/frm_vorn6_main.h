@@ -215,10 +215,13 @@ public:
 
     // ---- Tally matrix files, reset and refresh ----
     void cmdSaveMatrix_Click();
-    void SaveAllMappings(const QString &TallyFile);
+    // True when the file was written whole; on failure the operator is told and an
+    // existing file is left as it was.
+    bool SaveAllMappings(const QString &TallyFile);
     void cmdLoadMatrix_Click();
     void cmdPartLoadMatrix_Click();
-    void LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode);
+    // True when the file could be read (its routes are then loaded, up to a refused one).
+    bool LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode);
     void cmdInit_Click();
     void ResetAndClearAll();
     void cmdRefresh_Click();
@@ -227,4 +230,12 @@ private:
     void createControls();
 
     Platform m_platform;
+
+    // ---- Tally matrix files, reset and refresh ----
+    void connectFileButtons();
+    QString ShowSaveTallyDialog(QString &FileName);
+    QString ShowOpenTallyDialog(QString &FileName);
+    bool MayOverwrite(const QString &TallyFile);
+    void LoadChosenTallyFile(const QString &LoadMode);
+    void ShowFileMessage(const QString &Title, const QString &Text);
 };

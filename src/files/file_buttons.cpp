@@ -1,0 +1,12 @@
+#include "app/frm_vorn6_main.h"
+
+#include <QPushButton>
+
+void frmVorn6Main::connectFileButtons()
+{
+    connect(cmdSaveMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdSaveMatrix_Click);
+    connect(cmdLoadMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdLoadMatrix_Click);
+    connect(cmdPartLoadMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdPartLoadMatrix_Click);
+    connect(cmdInit, &QPushButton::clicked, this, &frmVorn6Main::cmdInit_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmVorn6Main::cmdRefresh_Click);
+}

@@ -1,0 +1,117 @@
+#include "app/frm_vorn6_main.h"
+
+#include "files/file_name.h"
+#include "files/tally_records.h"
+#include "panels/multi_column_list.h"
+#include "platform/number_text.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+// RawMaps holds the records in slots 0..999.
+constexpr qsizetype MaxRecords = 1000;
+} // namespace
+
+void frmVorn6Main::cmdLoadMatrix_Click()
+{
+    LoadChosenTallyFile(QStringLiteral("Full"));
+}
+
+void frmVorn6Main::cmdPartLoadMatrix_Click()
+{
+    LoadChosenTallyFile(QStringLiteral("Part"));
+}
+
+void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
+{
+    // A load during a table download would mix its routes into that reading.
+    if (DownloadActive) {
+        return;
+    }
+    QString path;
+    ShowOpenTallyDialog(path);
+    if (!path.isEmpty()) {
+        if (QFileInfo::exists(path)) {
+            if (LoadMatrixMappings(path, LoadMode)) {
+                lblFileName->setText(ParseFilename(path));
+            }
+        } else {
+            ShowFileMessage(QStringLiteral("File Error"), QStringLiteral("File does not exist"));
+        }
+    }
+    List1->setFocus();
+}
+
+bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode)
+{
+    lblDownloading->setText(QString());
+    EnableControls(false);
+
+    // The whole file is read before anything is changed, so that a file that cannot be
+    // read leaves the device and the table as they were.
+    TallyFileContents file = ReadTallyFile(TallyFile);
+    if (!file.error.isEmpty()) {
+        EnableControls(true);
+        ShowFileMessage(QStringLiteral("File Error"),
+                        QStringLiteral("The tally matrix file %1 cannot be loaded: %2.").arg(TallyFile, file.error));
+        return false;
+    }
+    const qsizetype recordsInFile = file.records.size();
+    const QStringList records = file.records.mid(0, MaxRecords);
+
+    if (LoadMode == QLatin1String("Full")) {
+        if (Online) {
+            SystemInit();
+            EnableUnits();
+        } else {
+            ClearLocalMaps();
+        }
+    }
+
+    int16_t k = 0;
+    bool refused = false;
+    for (const QString &record : records) {
+        RawMaps.set(k, record);
+        ParseGetMap(record);
+        bool ok = true;
+        if (Online) {
+            if (CurrentBooleanMode.toInt() == 0) {
+                ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
+            } else {
+                SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
+                ok = SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
+                                    CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt());
+            }
+        }
+        if (!ok) {
+            refused = true;
+            break;
+        }
+        lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
+        const int16_t row = FindOutputMapping();
+        LocalMaps.set(row, record);
+        Z = FindInputSourceMapping();
+        OutMaps.set(row, QString::number(Z));
+        ++k;
+    }
+
+    UpdateListBox1();
+    EnableControls(true);
+
+    // Without these the operator could not tell a partly loaded table from a whole one.
+    if (refused) {
+        const QString loaded = k == 0 ? QStringLiteral("No record was loaded.")
+                                      : QStringLiteral("Records 1 to %1 were loaded; the rest of the file was not.")
+                                            .arg(k);
+        ShowFileMessage(QStringLiteral("Load Stopped"),
+                        QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not accept: %4\n%5")
+                            .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile), records.at(k),
+                                 loaded));
+    } else if (recordsInFile > MaxRecords) {
+        ShowFileMessage(QStringLiteral("Load Incomplete"),
+                        QStringLiteral("%1 holds %2 records; only the first %3 were loaded.")
+                            .arg(TallyFile, QString::number(recordsInFile), QString::number(MaxRecords)));
+    }
+    return true;
+}

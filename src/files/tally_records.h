@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A tally matrix file: plain 8-bit text, one route string per record, every record
+// followed by CR LF, no header.
+
+// The records of a file's bytes. Lines end with LF or CR LF; leading blanks of a record
+// are skipped, a comma ends a record (the rest of the line is the next one), a record in
+// double quotes is read without them. Empty records, blank lines among them, are skipped:
+// they name no route.
+[[nodiscard]] QStringList TallyRecords(const QByteArray &bytes);
+
+// The bytes of a file holding the records in order: each one, unchanged, then CR LF.
+[[nodiscard]] QByteArray TallyFileBytes(const QStringList &records);
+
+// True when the bytes hold control characters that no text file has (NUL and the like).
+[[nodiscard]] bool HoldsBinaryData(const QByteArray &bytes);
+
+struct TallyFileContents
+{
+    QStringList records;
+    QString error; // why the file could not be read; empty when it was
+};
+
+// Reads a whole tally matrix file, then closes it. Folders, devices, over-large files and
+// binary files are refused with a reason rather than read.
+[[nodiscard]] TallyFileContents ReadTallyFile(const QString &path);
+
+// Writes the records whole or not at all: a temporary file in the same folder, flushed
+// to disk, then renamed over the target. Returns why it failed, or "" when written; on
+// failure an existing file keeps every byte.
+[[nodiscard]] QString WriteTallyFile(const QString &path, const QStringList &records);

@@ -1,0 +1,87 @@
+#include "app/frm_vorn6_main.h"
+
+#include "files/file_name.h"
+#include "files/tally_records.h"
+#include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+const QString TallyFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6");
+}
+
+void frmVorn6Main::cmdSaveMatrix_Click()
+{
+    // A save during a table download would read the table inside that reading.
+    if (DownloadActive) {
+        return;
+    }
+    if (Online) {
+        MapTableCompress();
+    }
+    QString path;
+    ShowSaveTallyDialog(path);
+    if (!path.isEmpty() && MayOverwrite(path)) {
+        const bool saved = SaveAllMappings(path);
+        UpdateListBox1();
+        if (saved) {
+            lblFileName->setText(ParseFilename(path));
+        }
+    }
+    List1->setFocus();
+}
+
+QString frmVorn6Main::ShowSaveTallyDialog(QString &FileName)
+{
+    FileName = m_platform.dialogs->saveFileName(QStringLiteral("Save Tally Matrix to File"), TallyFilter);
+    return FileName;
+}
+
+QString frmVorn6Main::ShowOpenTallyDialog(QString &FileName)
+{
+    FileName = m_platform.dialogs->openFileName(QStringLiteral("Open Tally file and upload to matrix"), TallyFilter);
+    return FileName;
+}
+
+bool frmVorn6Main::MayOverwrite(const QString &TallyFile)
+{
+    if (!QFileInfo(TallyFile).isFile()) {
+        return true;
+    }
+    const MessageBoxRequest question{QStringLiteral("Do you want to Ovewrwrite existing file"),
+                                     QStringLiteral("File Already Exists"), MsgButtons::YesNo, MsgAnswer::Yes,
+                                     MsgIcon::None};
+    return m_platform.dialogs->messageBox(question) == MsgAnswer::Yes;
+}
+
+bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
+{
+    QStringList records;
+    if (Online) {
+        GetAllRawMappings();
+        for (int k = 1; k <= MapStrings; ++k) {
+            records.append(RawMaps.value(k));
+        }
+    } else {
+        for (int k = 1; k <= OutputCount; ++k) {
+            if (!LocalMaps.value(k).isEmpty()) {
+                records.append(LocalMaps.value(k));
+            }
+        }
+    }
+    const QString reason = WriteTallyFile(TallyFile, records);
+    if (!reason.isEmpty()) {
+        ShowFileMessage(QStringLiteral("File Error"),
+                        QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.")
+                            .arg(TallyFile, reason));
+        return false;
+    }
+    return true;
+}
+
+void frmVorn6Main::ShowFileMessage(const QString &Title, const QString &Text)
+{
+    m_platform.dialogs->messageBox({Text, Title, MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
+}

@@ -1,0 +1,198 @@
+#include "files/tally_records.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestTallyRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void records_data();
+    void records();
+    void fileBytesEndEveryRecordWithCrLf_data();
+    void fileBytesEndEveryRecordWithCrLf();
+    void binaryData_data();
+    void binaryData();
+
+    void writeThenReadGivesTheRecords();
+    void writeReplacesAnExistingFileWhole();
+    void failedWriteLeavesTheOldFile_data();
+    void failedWriteLeavesTheOldFile();
+    void unreadableFilesGiveAReason_data();
+    void unreadableFilesGiveAReason();
+};
+
+void TestTallyRecords::records_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("records");
+
+    const QString a = "[3][4][1][2][1][0][0][0]";
+    const QString b = "[5][6][1][2][1][7][8][2]";
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("crlf lines") << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][2]\r\n")
+                                << QStringList{a, b};
+    QTest::newRow("lf lines") << QByteArray("[3][4][1][2][1][0][0][0]\n[5][6][1][2][1][7][8][2]\n")
+                              << QStringList{a, b};
+    QTest::newRow("last line without end") << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][2]")
+                                           << QStringList{a, b};
+    QTest::newRow("leading blanks skipped") << QByteArray("   [3][4][1][2][1][0][0][0]\r\n") << QStringList{a};
+    QTest::newRow("inner and trailing blanks kept") << QByteArray("[3][ 4][1] \r\n") << QStringList{"[3][ 4][1] "};
+    QTest::newRow("blank lines skipped") << QByteArray("\r\n[3][4][1][2][1][0][0][0]\r\n   \r\n\n") << QStringList{a};
+    QTest::newRow("comma ends a record")
+        << QByteArray("[3][4][1][2][1][0][0][0],  [5][6][1][2][1][7][8][2]\r\n") << QStringList{a, b};
+    QTest::newRow("empty records between commas skipped") << QByteArray(",[3][4],,[5][6],\r\n")
+                                                           << QStringList{"[3][4]", "[5][6]"};
+    QTest::newRow("quotes removed") << QByteArray("\"[3][4][1][2][1][0][0][0]\"\r\n") << QStringList{a};
+    QTest::newRow("comma inside quotes kept") << QByteArray("  \"[3][4],[1]\" ,[5][6]\r\n")
+                                              << QStringList{"[3][4],[1]", "[5][6]"};
+    QTest::newRow("text after closing quote dropped") << QByteArray("\"[3][4]\"xyz\r\n") << QStringList{"[3][4]"};
+    QTest::newRow("unclosed quote reads to line end") << QByteArray("\"[3][4]\r\n[5][6]\r\n")
+                                                      << QStringList{"[3][4]", "[5][6]"};
+    QTest::newRow("empty quotes skipped") << QByteArray("\"\"\r\n[5][6]\r\n") << QStringList{"[5][6]"};
+    QTest::newRow("8-bit text kept") << QByteArray("[3][4]\xe9\r\n") << QStringList{QString::fromLatin1("[3][4]\xe9")};
+}
+
+void TestTallyRecords::records()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+    QCOMPARE(TallyRecords(bytes), records);
+}
+
+void TestTallyRecords::fileBytesEndEveryRecordWithCrLf_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("no records, no bytes") << QStringList{} << QByteArray();
+    QTest::newRow("two records") << QStringList{"[3][4][1][2][1][0][0][0]", "[5][6][1][2][1][7][8][1]"}
+                                 << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][1]\r\n");
+    QTest::newRow("empty record is an empty line") << QStringList{"[1][1][1][1][1][0][0][0]", "", "[2][2]"}
+                                                   << QByteArray("[1][1][1][1][1][0][0][0]\r\n\r\n[2][2]\r\n");
+    QTest::newRow("device text unchanged") << QStringList{" [003][4] "} << QByteArray(" [003][4] \r\n");
+}
+
+void TestTallyRecords::fileBytesEndEveryRecordWithCrLf()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(TallyFileBytes(records), bytes);
+}
+
+void TestTallyRecords::binaryData_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("binary");
+
+    QTest::newRow("route strings") << QByteArray("[3][4][1][2][1][0][0][0]\r\n") << false;
+    QTest::newRow("tabs and lone cr") << QByteArray("[3]\t[4]\r[5]\n") << false;
+    QTest::newRow("8-bit text") << QByteArray("caf\xe9\r\n") << false;
+    QTest::newRow("nul byte") << QByteArray("[3][4]\0[1]", 10) << true;
+    QTest::newRow("escape byte") << QByteArray("\x1b[0m") << true;
+    QTest::newRow("elf header") << QByteArray("\x7f" "ELF\x02\x01\x01") << true;
+}
+
+void TestTallyRecords::binaryData()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, binary);
+    QCOMPARE(HoldsBinaryData(bytes), binary);
+}
+
+void TestTallyRecords::writeThenReadGivesTheRecords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("show");
+    const QStringList records{"[3][4][1][2][1][0][0][0]", "[5][6][1][2][1][7][8][2]"};
+    QCOMPARE(WriteTallyFile(path, records), QString());
+    QCOMPARE(fileBytes(path), TallyFileBytes(records));
+    const TallyFileContents read = ReadTallyFile(path);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.records, records);
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"show"});
+}
+
+void TestTallyRecords::writeReplacesAnExistingFileWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("show.vn6");
+    writeBytes(path, QByteArray(5000, 'x'));
+    QCOMPARE(WriteTallyFile(path, {}), QString());
+    QCOMPARE(fileBytes(path), QByteArray());
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void TestTallyRecords::failedWriteLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("parent is a regular file") << "old.vn6/new.vn6";
+    QTest::newRow("target is a folder") << "folder";
+    QTest::newRow("missing folder") << "nowhere/new.vn6";
+}
+
+// Cases that fail for root too: the tests run as root.
+void TestTallyRecords::failedWriteLeavesTheOldFile()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QByteArray old("[1][1][1][1][1][0][0][0]\r\n");
+    writeBytes(dir.filePath("old.vn6"), old);
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    writeBytes(dir.filePath("folder/inside.vn6"), old);
+
+    const QString reason = WriteTallyFile(dir.filePath(target), {"[2][2][2][2][1][0][0][0]"});
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(fileBytes(dir.filePath("old.vn6")), old);
+    QCOMPARE(fileBytes(dir.filePath("folder/inside.vn6")), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"folder", "old.vn6"}));
+}
+
+void TestTallyRecords::unreadableFilesGiveAReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "it is a folder, not a file";
+    QTest::newRow("device") << "/dev/zero" << "it is not a regular file";
+    QTest::newRow("missing") << "missing.vn6" << "No such file or directory";
+    QTest::newRow("binary") << "junk.vn6" << "it holds binary data, not route strings";
+    QTest::newRow("too large") << "huge.vn6" << "it is too large to be a tally matrix file";
+}
+
+void TestTallyRecords::unreadableFilesGiveAReason()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    writeBytes(dir.filePath("junk.vn6"), QByteArray("[3][4]\r\n\0\0\x01\x02", 12));
+    writeBytes(dir.filePath("huge.vn6"), QByteArray(5 * 1024 * 1024, ' '));
+
+    const TallyFileContents read = ReadTallyFile(name.startsWith('/') ? name : dir.filePath(name));
+    QCOMPARE(read.error, reason);
+    QVERIFY(read.records.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestTallyRecords)
+#include "tst_tally_records.moc"
