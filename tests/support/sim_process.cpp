@@ -21,6 +21,11 @@ SimProcess::SimProcess(const QStringList &extraArgs)
     m_devicePath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     if (m_devicePath.isEmpty()) {
         QTest::qFail("vorn6-sim printed no device path", __FILE__, __LINE__);
+        return;
+    }
+    const qsizetype link = extraArgs.indexOf(QStringLiteral("--link"));
+    if (link >= 0 && link + 1 < extraArgs.size()) {
+        m_devicePath = extraArgs[link + 1];
     }
 }
 

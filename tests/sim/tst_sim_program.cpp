@@ -1,0 +1,223 @@
+#include "support/sim_process.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QSerialPort> openDevice(const QString &path)
+{
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(path);
+    if (!port->open(QIODevice::ReadWrite)) {
+        return nullptr;
+    }
+    port->setBaudRate(QSerialPort::Baud9600);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    return port;
+}
+
+// Reads until the collected bytes hold `dots` "." characters or the time runs out.
+QByteArray readAnswers(QSerialPort &port, int dots = 1, int msecs = 3000)
+{
+    QByteArray bytes;
+    QElapsedTimer timer;
+    timer.start();
+    while (bytes.count('.') < dots && timer.elapsed() < msecs) {
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(int(msecs - timer.elapsed()))) {
+            if (port.error() != QSerialPort::NoError && port.error() != QSerialPort::TimeoutError) {
+                break;
+            }
+            continue;
+        }
+        bytes += port.readAll();
+    }
+    return bytes;
+}
+
+QByteArray exchange(QSerialPort &port, const QByteArray &line, int dots = 1)
+{
+    port.write(line);
+    port.waitForBytesWritten(1000);
+    return readAnswers(port, dots);
+}
+
+} // namespace
+
+class TstSimProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void answersVersionInShape();
+    void versionOption();
+    void linkAndCleanExit();
+    void loneCrIsLoggedAsItsOwnLine();
+    void tableAndDump();
+    void silent();
+    void silentOnlyForPrefix();
+    void partialLacksTheDot();
+    void dotInsideAndGarbage();
+    void hangupAfterLosesTheDevice();
+};
+
+void TstSimProgram::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+}
+
+void TstSimProgram::answersVersionInShape()
+{
+    SimProcess sim;
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    // Nothing comes before the first command.
+    QVERIFY(!port->waitForReadyRead(200));
+    QCOMPARE(exchange(*port, "VER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
+    QCOMPARE(exchange(*port, "Map 3 4 1 2\r\n"), QByteArray("Map 3 4 1 2\r\nOK\r\n."));
+    QCOMPARE(exchange(*port, "GetMap 3  4\r\n"), QByteArray("GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n."));
+    QCOMPARE(sim.receivedLines(), (QStringList{"VER\\r\\n", "Map 3 4 1 2\\r\\n", "GetMap 3  4\\r\\n"}));
+    const QList<double> times = sim.receivedTimes();
+    QCOMPARE(times.size(), 3);
+    QVERIFY(times[0] >= 0 && times[0] <= times[1] && times[1] <= times[2]);
+}
+
+void TstSimProgram::versionOption()
+{
+    SimProcess sim({QStringLiteral("--version"), QStringLiteral("MAIN V3.1 TEST")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    // The "." of the version is the first one on the line, as a real CPU would send it.
+    QCOMPARE(exchange(*port, "ver\r\n", 2), QByteArray("ver\r\nMAIN V3.1 TEST\r\n."));
+}
+
+void TstSimProgram::linkAndCleanExit()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("vorn6-device"));
+    QFile::link(QStringLiteral("/nonexistent"), link); // an old link is replaced
+    {
+        SimProcess sim({QStringLiteral("--link"), link});
+        QCOMPARE(sim.devicePath(), link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(link).symLinkTarget().startsWith(QLatin1String("/dev/pts/")));
+        auto port = openDevice(link);
+        QVERIFY(port);
+        const QByteArray answer = exchange(*port, "VER\r\n");
+        QVERIFY(answer.startsWith("VER\r\n"));
+        QVERIFY(answer.endsWith("\r\n."));
+        QVERIFY(answer.contains("MAIN"));
+    }
+    // Stopped by SIGTERM, the simulator takes its link away.
+    QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+void TstSimProgram::loneCrIsLoggedAsItsOwnLine()
+{
+    SimProcess sim;
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "\rVER\r\n", 2), QByteArray("\r\n\r\n.VER\r\nMAIN V207 VORN SIX\r\n."));
+    QCOMPARE(sim.receivedLines(), (QStringList{"\\r", "VER\\r\\n"}));
+    QCOMPARE(exchange(*port, "RawMap 1\n"), QByteArray("RawMap 1\r\n[0][0][0][0][0][0][0][0]\r\n."));
+    QCOMPARE(sim.receivedLines().last(), QStringLiteral("RawMap 1\\n"));
+}
+
+void TstSimProgram::tableAndDump()
+{
+    QTemporaryDir dir;
+    QFile table(dir.filePath(QStringLiteral("matrix.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("[3][4][1][2][1][0][0][0]\r\n\r\n[5][6][1][1][1][2][2][2]\r\n");
+    table.close();
+
+    SimProcess sim({QStringLiteral("--table"), table.fileName()});
+    QCOMPARE(sim.tableEntries(), (QStringList{"[3][4][1][2][1][0][0][0]", "[5][6][1][1][1][2][2][2]"}));
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    qint64 in = 0;
+    qint64 out = 0;
+    const auto send = [&](const QByteArray &line) {
+        in += line.size();
+        const QByteArray answer = exchange(*port, line);
+        out += answer.size();
+        return answer;
+    };
+    QCOMPARE(send("RawMap 2\r\n"), QByteArray("RawMap 2\r\n[5][6][1][1][1][2][2][2]\r\n."));
+    for (const QByteArray line : {"ClrMap 3  4\r\n", "Map 7 7 1 1\r\n", "Set 3  5\r\n", "mapdisab 3  5\r\n",
+                                  "Uenable  2\r\n"}) {
+        QVERIFY(send(line).endsWith("\r\nOK\r\n."));
+    }
+    QTRY_COMPARE(sim.dump(), (QStringList{"entry [0][0][0][0][0][0][0][0]", "entry [5][6][1][1][1][2][2][2]",
+                                          "entry [7][7][1][1][1][0][0][0]", "lit 3 5", "disabled 3 5", "enabled 2",
+                                          QStringLiteral("bytes_in %1").arg(in),
+                                          QStringLiteral("bytes_out %1").arg(out)}));
+}
+
+void TstSimProgram::silent()
+{
+    SimProcess sim({QStringLiteral("--silent")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    port->write("Map 3 4 1 2\r\n");
+    QVERIFY(!port->waitForReadyRead(500));
+    // Log and model are kept even when nothing answers.
+    QCOMPARE(sim.receivedLines(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QCOMPARE(sim.tableEntries(), QStringList{"[3][4][1][2][1][0][0][0]"});
+}
+
+void TstSimProgram::silentOnlyForPrefix()
+{
+    SimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("1"), QStringLiteral("--only"),
+                    QStringLiteral("rawmap")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "RawMap 1\r\n"), QByteArray("RawMap 1\r\n[0][0][0][0][0][0][0][0]\r\n."));
+    // The second RawMap goes unanswered; the VER after it is answered, in order.
+    QCOMPARE(exchange(*port, "RawMap 2\r\nVER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
+}
+
+void TstSimProgram::partialLacksTheDot()
+{
+    SimProcess sim({QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("VER")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "VER\r\nComp\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\nComp\r\nOK\r\n."));
+}
+
+void TstSimProgram::dotInsideAndGarbage()
+{
+    SimProcess sim({QStringLiteral("--dot-inside"), QStringLiteral("--garbage")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    const QByteArray answer = exchange(*port, "Comp\r\n", 2);
+    QVERIFY2(answer.startsWith(QByteArray("\x00\xff\x11\x13", 4)), answer.toHex().constData());
+    QVERIFY2(answer.endsWith("Comp\r\nOK 3.1 more\r\n."), answer.constData());
+}
+
+void TstSimProgram::hangupAfterLosesTheDevice()
+{
+    SimProcess sim({QStringLiteral("--hangup-after"), QStringLiteral("2")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "VER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
+    const QByteArray half = exchange(*port, "GSTAT 4\r\n");
+    QCOMPARE(half, QByteArray("GSTAT 4\r\nUNIT").left(half.size()));
+    QVERIFY(!half.contains('.'));
+    // The device is gone: a wait fails at once with a read error, not a time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(!port->waitForReadyRead(100) && port->error() != QSerialPort::NoError &&
+                                 port->error() != QSerialPort::TimeoutError,
+                             3000);
+    QCOMPARE(sim.receivedLines(), (QStringList{"VER\\r\\n", "GSTAT 4\\r\\n"}));
+    QVERIFY(sim.isRunning());
+}
+
+QTEST_GUILESS_MAIN(TstSimProgram)
+#include "tst_sim_program.moc"
