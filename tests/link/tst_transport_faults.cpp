@@ -1,0 +1,114 @@
+#include "support/window_harness.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+// How one exchange ends when the device misbehaves: every command ends by the
+// 2-second time-out at the latest, and nothing of one answer leaks into the next.
+class tst_TransportFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void faultyAnswers_data();
+    void faultyAnswers();
+    void leftoverAfterDotNeverReachesNextCommand();
+    void deviceVanishingMidAnswer();
+    void closedPortEndsByTimeOut();
+};
+
+void tst_TransportFaults::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+}
+
+void tst_TransportFaults::faultyAnswers_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("commError");
+    QTest::addColumn<QString>("response");
+    QTest::addColumn<int>("minMs");
+    QTest::addColumn<int>("maxMs");
+
+    QTest::newRow("silent") << QStringList{"--silent"} << false << true << "" << 1990 << 2600;
+    QTest::newRow("partial answer without the dot")
+        << QStringList{"--partial"} << true << true << "OK" << 1990 << 2600;
+    QTest::newRow("dot just before the deadline")
+        << QStringList{"--delay", "1800"} << true << false << "OK" << 1700 << 2100;
+    QTest::newRow("dot just after the deadline")
+        << QStringList{"--delay", "2300"} << false << true << "" << 1990 << 2300;
+    QTest::newRow("trickle times out on the whole exchange, not per byte")
+        << QStringList{"--trickle", "300"} << true << true << "" << 1990 << 2600;
+}
+
+void tst_TransportFaults::faultyAnswers()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(bool, result);
+    QFETCH(bool, commError);
+    QFETCH(QString, response);
+    QFETCH(int, minMs);
+    QFETCH(int, maxMs);
+
+    WindowHarness h({}, simArgs);
+    QVERIFY(h.port.open());
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(h.w().SendCommand(QStringLiteral("Set 3  5")), result);
+    const qint64 ms = timer.elapsed();
+    QVERIFY2(ms >= minMs && ms <= maxMs, qPrintable(QString::number(ms)));
+    QCOMPARE(h.w().lblError->text(), commError ? QStringLiteral("Comm Error!") : QString());
+    QCOMPARE(h.w().Response, response);
+    QCOMPARE(h.w().IBuffer.isEmpty(), !result);
+}
+
+void tst_TransportFaults::leftoverAfterDotNeverReachesNextCommand()
+{
+    WindowHarness h({}, {QStringLiteral("--dot-inside")});
+    QVERIFY(h.port.open());
+    QVERIFY(h.w().SendCommand(QStringLiteral("Set 3  5")));
+    QVERIFY(h.w().IBuffer.endsWith(u'.'));
+    QCOMPARE(h.w().IBuffer.count(u'.'), 1);
+    const QString first = h.w().IBuffer;
+    // Let the rest of the answer arrive; the next command must not see it.
+    QTest::qWait(200);
+    QVERIFY(h.w().SendCommand(QStringLiteral("Res 3  5")));
+    QVERIFY2(h.w().IBuffer.startsWith(QLatin1String("Res 3  5\r\n")), qPrintable(h.w().IBuffer));
+    QVERIFY(!h.w().IBuffer.contains(first));
+}
+
+void tst_TransportFaults::deviceVanishingMidAnswer()
+{
+    WindowHarness h({}, {QStringLiteral("--hangup-after"), QStringLiteral("1")});
+    QVERIFY(h.port.open());
+    QElapsedTimer timer;
+    timer.start();
+    // Half an answer, then the device is gone: the exchange still ends by its time-out
+    // and the port is closed once.
+    QVERIFY(h.w().SendCommand(QStringLiteral("VER")));
+    QVERIFY(timer.elapsed() < 2600);
+    QCOMPARE(h.w().lblError->text(), QStringLiteral("Comm Error!"));
+    QVERIFY(!h.port.isOpen());
+
+    timer.restart();
+    QVERIFY(!h.w().SendCommand(QStringLiteral("VER")));
+    QVERIFY(timer.elapsed() >= 1990);
+    QCOMPARE(h.w().Response, QString());
+}
+
+void tst_TransportFaults::closedPortEndsByTimeOut()
+{
+    WindowHarness h({});
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!h.w().SendCommand(QStringLiteral("VER")));
+    QVERIFY(timer.elapsed() >= 1990);
+    QCOMPARE(h.w().lblError->text(), QStringLiteral("Comm Error!"));
+    QVERIFY(h.sim.receivedLines().isEmpty());
+}
+
+QTEST_MAIN(tst_TransportFaults)
+#include "tst_transport_faults.moc"
