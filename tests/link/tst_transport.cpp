@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 // The command/answer exchange over the real serial port, against a simulator that
 // answers every line.

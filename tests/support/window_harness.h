@@ -26,6 +26,8 @@ public:
     {
         writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +
                  iniKeys);
+        // Tests that open the port before reading the configuration reach their own simulator too.
+        port.setDevicePath(sim.devicePath());
         window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
     }
 
