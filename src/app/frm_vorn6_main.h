@@ -238,4 +238,11 @@ private:
     bool MayOverwrite(const QString &TallyFile);
     void LoadChosenTallyFile(const QString &LoadMode);
     void ShowFileMessage(const QString &Title, const QString &Text);
+
+    // ---- System configuration file (private) ----
+    void ParseEnabledUnits();
+    // Why IniRead refused a file that has a system name (a limit passed), else "".
+    QString m_configRefusal;
+    // The "CommDevice" path the port opens, or "" when the port number chooses it.
+    QString m_commDevice;
 };

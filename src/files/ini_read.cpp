@@ -1,0 +1,126 @@
+#include "app/frm_vorn6_main.h"
+
+#include "files/config_values.h"
+#include "panels/multi_column_list.h"
+#include "platform/ini_file.h"
+#include "platform/serial_port.h"
+
+#include <QDir>
+
+namespace {
+
+const QString Section = QStringLiteral("VornSix");
+constexpr int MaxEntries = 999;
+constexpr int MaxEnabledUnits = 50;
+
+// Numbered entries present before the first empty one, counted up to one past the limit.
+int countEntries(const IniFile &ini, const QString &word)
+{
+    int k = 1;
+    while (k <= MaxEntries + 1 && !ini.value(Section, NumberedKey(word, k)).isEmpty()) {
+        ++k;
+    }
+    return k - 1;
+}
+
+QString limitMessage(const QString &what, int limit)
+{
+    return QStringLiteral("The Vorn6.ini file lists more than %1 %2").arg(limit).arg(what) +
+           QLatin1String("\r\nPlease correct the file and start again");
+}
+
+} // namespace
+
+bool frmVorn6Main::IniRead()
+{
+    m_configRefusal.clear();
+    const QDir programDir(m_platform.programDir);
+    const IniFile ini = IniFile::load(programDir.filePath(QStringLiteral("Vorn6.ini")));
+    const QString system = ini.value(Section, QStringLiteral("System"));
+    if (system.isEmpty()) {
+        return false;
+    }
+    const QString enabledUnits = ini.value(Section, QStringLiteral("EnabledUnits"));
+    // The tables have 999 rows past the reserved row 0; a longer file is refused whole
+    // rather than cut short without a word.
+    if (countEntries(ini, QStringLiteral("Output")) > MaxEntries) {
+        m_configRefusal = limitMessage(QStringLiteral("tally outputs"), MaxEntries);
+        return false;
+    }
+    if (countEntries(ini, QStringLiteral("Input")) > MaxEntries) {
+        m_configRefusal = limitMessage(QStringLiteral("tally inputs"), MaxEntries);
+        return false;
+    }
+    if (SplitEnabledUnits(enabledUnits).size() > MaxEnabledUnits) {
+        m_configRefusal = limitMessage(QStringLiteral("enabled units"), MaxEnabledUnits);
+        return false;
+    }
+
+    SystemName = system;
+    VornSixCommport = CommPortNumber(ini.value(Section, QStringLiteral("CommPort")));
+    m_platform.port->setPortNumber(VornSixCommport);
+    const QString device = ini.value(Section, QStringLiteral("CommDevice"));
+    m_commDevice = device.isEmpty() ? QString() : programDir.absoluteFilePath(device);
+    m_platform.port->setDevicePath(m_commDevice);
+    EnabledUnitString = enabledUnits;
+
+    List1->setColumnWidthUnits(0, 30);
+    List1->setColumnWidthUnits(1, 5);
+    List1->setColumnWidthUnits(2, 4);
+    List1->setColumnWidthUnits(3, 5);
+    list2->setColumnWidthUnits(0, 8);
+    list2->setColumnWidthUnits(1, 30);
+    list3->setColumnWidthUnits(0, 8);
+    list3->setColumnWidthUnits(1, 30);
+
+    ParseEnabledUnits();
+
+    int k = 1;
+    for (;; ++k) {
+        const QString value = ini.value(Section, NumberedKey(QStringLiteral("Output"), k));
+        if (value.isEmpty()) {
+            break;
+        }
+        const ConfigEntry entry = SplitConfigEntry(value);
+        OutNames.set(k, entry.name);
+        OutUnits.set(k, entry.unit);
+        OutChannels.set(k, entry.channel);
+        if (entry.wellFormed) {
+            OutMaps.set(k, QString());
+        }
+        List1->addRow(OutNames.value(k) + u'\t' + OutMaps.value(k));
+    }
+    OutputCount = int16_t(k - 1);
+
+    InNames.set(0, QStringLiteral("Unassigned"));
+    InUnits.set(0, 0);
+    InChannels.set(0, 0);
+    const QString unassignedRow = QStringLiteral("0\tUnassigned");
+    list2->addRow(unassignedRow);
+    list3->addRow(unassignedRow);
+    for (k = 1;; ++k) {
+        const QString value = ini.value(Section, NumberedKey(QStringLiteral("Input"), k));
+        if (value.isEmpty()) {
+            break;
+        }
+        const ConfigEntry entry = SplitConfigEntry(value);
+        InNames.set(k, entry.name);
+        InUnits.set(k, entry.unit);
+        InChannels.set(k, entry.channel);
+        const QString row = QString::number(k) + u'\t' + entry.name;
+        list2->addRow(row);
+        list3->addRow(row);
+    }
+    InputCount = int16_t(k - 1);
+    return true;
+}
+
+void frmVorn6Main::ParseEnabledUnits()
+{
+    const QList<int16_t> units = SplitEnabledUnits(EnabledUnitString);
+    const int count = int(qMin<qsizetype>(units.size(), EnabledUnitList.size() - 1));
+    for (int k = 1; k <= count; ++k) {
+        EnabledUnitList.set(k, units[k - 1]);
+    }
+    EnabledUnitCount = int16_t(count);
+}

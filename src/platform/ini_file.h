@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+// The configuration file reader: "[section]" headers, "key=value" lines, comment lines
+// starting with ";" or "#". Section and key names are matched without regard to case,
+// blanks and tabs around names and values are dropped, one pair of surrounding double
+// quotes is removed, the first of duplicate keys wins and a repeated section header
+// continues that section. Keys before any section belong to no section and are never
+// found. Lines may end with LF or CR LF and be of any length; a UTF-8 byte order mark
+// is skipped. Anything missing reads as an empty text.
+class IniFile
+{
+public:
+    IniFile() = default;
+
+    // Reads the whole file; a missing or unreadable file gives an empty reader.
+    [[nodiscard]] static IniFile load(const QString &path);
+    [[nodiscard]] static IniFile parse(const QByteArray &content);
+
+    [[nodiscard]] QString value(const QString &section, const QString &key) const;
+
+private:
+    // "section" + '\n' + "key", both folded to lower case.
+    QHash<QString, QString> m_values;
+};

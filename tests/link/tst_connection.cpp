@@ -1,0 +1,144 @@
+#include "support/window_harness.h"
+
+#include "link/identity.h"
+#include "platform/colours.h"
+#include "platform/plain_tool_tip.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+// Going online and offline against the simulator: the lines on the wire, the version,
+// the identity line and the look of the controls.
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
+    void probeAnswered();
+    void version_data();
+    void version();
+    void reopensClosedPort();
+    void buttonGoesOffline();
+    void buttonGoesOnline();
+    void markupInSystemName();
+};
+
+namespace {
+
+const QStringList SystemKeys{"System=Studio A", "CommPort=2", "Output 1=Cam 1,1,1", "Input 1=Desk,2,1"};
+
+void verifyOnlineControls(frmVorn6Main &w, bool online)
+{
+    QCOMPARE(w.Online, online);
+    QCOMPARE(w.cmdTest->isEnabled(), online);
+    QCOMPARE(w.chkTest->isEnabled(), online);
+    QCOMPARE(w.cmdRefresh->isEnabled(), online);
+    QCOMPARE(w.Check1->isEnabled(), online);
+    QCOMPARE(w.Check2->isEnabled(), online);
+    QCOMPARE(w.cmdOnline->text(), online ? QStringLiteral("Online") : QStringLiteral("OFFLINE"));
+    QCOMPARE(BackColour(w.cmdOnline), online ? Colours::Green : Colours::LightRed);
+}
+
+} // namespace
+
+void TestConnection::probeAnswered()
+{
+    WindowHarness h(SystemKeys);
+    QVERIFY(h.readConfig());
+    QVERIFY(h.port.open());
+    h.w().GoOffline();
+    QVERIFY(h.w().GoOnline());
+    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n",
+                                                 "\\r\\n", "\\r\\n"}));
+    verifyOnlineControls(h.w(), true);
+    QVERIFY2(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")), qPrintable(h.w().MainCPUVersion));
+    QCOMPARE(h.w().InfoString, h.w().MainCPUVersion + QLatin1String("   V 7. 4   Studio A   Com 2"));
+    QCOMPARE(h.w().lblMainVersionInfo->toolTip(), PlainToolTip(h.w().InfoString));
+    QCOMPARE(h.w().lblVersionInfo->toolTip(), PlainToolTip(ProgramVersionText()));
+    QCOMPARE(h.w().lblError->text(), QString());
+    QVERIFY(h.dialogs.shown().isEmpty());
+}
+
+void TestConnection::version_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("line breaks stay") << "MAIN V7 B2" << "MAIN V7 B2\r\n" << 8;
+    QTest::newRow("cut at the point") << "MAIN 3.1" << "MAIN 3" << 8;
+    QTest::newRow("text before MAIN dropped") << "CPU MAIN 4" << "MAIN 4\r\n" << 8;
+    QTest::newRow("no MAIN") << "CPU 4" << "MAINV0" << 6;
+}
+
+void TestConnection::version()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, lines);
+    WindowHarness h(SystemKeys, {"--version", answer});
+    QVERIFY(h.readConfig());
+    QVERIFY(h.port.open());
+    QVERIFY(h.w().GoOnline());
+    QTEST(h.w().MainCPUVersion, "version");
+    QCOMPARE(h.sim.receivedLines().size(), lines);
+    QVERIFY(h.w().Online);
+}
+
+// A port that was never opened (or was lost) is opened again by going online.
+void TestConnection::reopensClosedPort()
+{
+    WindowHarness h(SystemKeys);
+    QVERIFY(h.readConfig());
+    QVERIFY(!h.port.isOpen());
+    QVERIFY(h.w().GoOnline());
+    QVERIFY(h.port.isOpen());
+    verifyOnlineControls(h.w(), true);
+}
+
+void TestConnection::buttonGoesOffline()
+{
+    WindowHarness h(SystemKeys);
+    QVERIFY(h.goOnline());
+    h.w().lblError->setText(QStringLiteral("MAIN V1"));
+    QTest::mouseClick(h.w().cmdOnline, Qt::LeftButton);
+    verifyOnlineControls(h.w(), false);
+    QCOMPARE(h.w().lblError->text(), QString());
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+}
+
+void TestConnection::buttonGoesOnline()
+{
+    WindowHarness h(SystemKeys);
+    QVERIFY(h.goOnline());
+    h.w().GoOffline();
+    h.w().List1->selectRow(0);
+    const QString rowBefore = h.w().List1->rowText(0);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QTest::mouseClick(h.w().cmdOnline, Qt::LeftButton);
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().first();
+    QCOMPARE(box.text, QStringLiteral("You have chosen to go Online\r\n"
+                                      "Mappings displayed may not agree with current Tally System Mappings"));
+    QCOMPARE(box.title, QStringLiteral("Information!"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::None);
+    verifyOnlineControls(h.w(), true);
+    // The table is not read again: only the probe and the version go out.
+    QCOMPARE(h.sim.linesSinceMark().size(), 8);
+    QCOMPARE(h.w().List1->rowText(0), rowBefore);
+}
+
+void TestConnection::markupInSystemName()
+{
+    WindowHarness h({"System=<b>Studio</b> & Co"});
+    QVERIFY(h.goOnline());
+    QVERIFY(h.w().InfoString.contains(QLatin1String("<b>Studio</b> & Co")));
+    QVERIFY(h.w().lblMainVersionInfo->toolTip().contains(QLatin1String("&lt;b&gt;Studio&lt;/b&gt; &amp; Co")));
+}
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
