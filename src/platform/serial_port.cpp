@@ -67,9 +67,20 @@ QString SerialPort::errorString() const
     return m_lastError;
 }
 
-qint64 SerialPort::bytesWaiting() const
+qint64 SerialPort::bytesWaiting()
 {
-    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+    if (!m_port.isOpen()) {
+        return 0;
+    }
+    if (!m_port.waitForReadyRead(0)) {
+        if (m_port.error() == QSerialPort::TimeoutError || m_port.error() == QSerialPort::NoError) {
+            m_port.clearError();
+        } else {
+            markLost();
+            return 0;
+        }
+    }
+    return m_port.bytesAvailable();
 }
 
 QByteArray SerialPort::read(qint64 count)

@@ -31,7 +31,9 @@ public:
     [[nodiscard]] bool isOpen() const;
     [[nodiscard]] QString errorString() const;
 
-    [[nodiscard]] qint64 bytesWaiting() const;
+    // Counts what the system holds for the port as well, also when no event has run
+    // since it arrived (a blocking pause leaves it unread by the adapter).
+    [[nodiscard]] qint64 bytesWaiting();
     QByteArray read(qint64 count);
     [[nodiscard]] QByteArray peek(qint64 count);
     void write(const QByteArray &data);
