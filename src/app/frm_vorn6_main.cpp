@@ -5,6 +5,7 @@
 #include "panels/multi_column_list.h"
 #include "platform/colours.h"
 #include "platform/serial_port.h"
+#include "units/frm_unit_bits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,6 +73,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
 frmVorn6Main::~frmVorn6Main()
 {
     delete Verbose;
+    delete UnitBitsWindow;
     m_platform.port->close();
 }
 

@@ -169,6 +169,13 @@ public:
     void TestLatchChange();
     void ClearAllTest();
 
+private:
+    // ---- Units: wiring of the test controls, Check1 and the poll timer ----
+    void wireUnits();
+    void Check1_Click();
+    frmUnitBits &unitBitsWindow();
+
+public:
     // ---- Route strings and the routing table ----
     void ParseGetMap(const QString &Response);
     void ClearLocalMaps();

@@ -1,0 +1,61 @@
+#include "app/frm_vorn6_main.h"
+
+#include "app/shape_lamp.h"
+#include "link/answer_line.h"
+#include "platform/colours.h"
+#include "platform/number_text.h"
+#include "units/bit_string.h"
+#include "units/frm_unit_bits.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+constexpr int StatusBitCount = 32;
+}
+
+void frmVorn6Main::GetBits(int16_t Ounit)
+{
+    SendCommand(QStringLiteral("BITS") + NumberText(Ounit));
+    Response = GetResponse(IBuffer);
+    UnitBits = ParseGetBits(Response);
+}
+
+QString frmVorn6Main::GetStat(int16_t Xunit)
+{
+    SendCommand(QStringLiteral("GSTAT") + NumberText(Xunit));
+    Response = GetResponse(IBuffer);
+    return Response;
+}
+
+void frmVorn6Main::UpdateBitStatus()
+{
+    frmUnitBits &window = unitBitsWindow();
+    GetBits(window.WatchedUnit());
+    // Anything but a full set of bits leaves the indicators as they were.
+    if (UnitBits.size() != StatusBitCount) {
+        return;
+    }
+    for (int i = 1; i <= StatusBitCount; ++i) {
+        window.Shape3[std::size_t(i)]->setFillColour(UnitBits.at(i - 1) == u'1' ? Colours::Red : Colours::Black);
+    }
+}
+
+void frmVorn6Main::tmrInputStatus_Timer()
+{
+    // Polling belongs to an open status window; a closed or hidden one ends it.
+    if (!UnitBitsWindow || !UnitBitsWindow->isVisible()) {
+        tmrInputStatus->stop();
+        return;
+    }
+    UpdateBitStatus();
+    UnitBitsWindow->lblStatus->setText(GetStat(UnitBitsWindow->WatchedUnit()));
+}
+
+frmUnitBits &frmVorn6Main::unitBitsWindow()
+{
+    if (!UnitBitsWindow) {
+        UnitBitsWindow = new frmUnitBits(*this);
+    }
+    return *UnitBitsWindow;
+}

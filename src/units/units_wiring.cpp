@@ -1,0 +1,125 @@
+#include "app/frm_vorn6_main.h"
+
+#include "panels/multi_column_list.h"
+#include "platform/colours.h"
+#include "units/frm_unit_bits.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The second press of a double click reaches a control as a double-click event only.
+bool isPress(const QEvent *event)
+{
+    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+}
+
+// Filters see the events of a disabled control too; a disabled control does nothing.
+bool isDisabled(const QObject *watched)
+{
+    return !static_cast<const QWidget *>(watched)->isEnabled();
+}
+
+// The Test button lights the selected output while a mouse button holds it. The release
+// reaches the button wherever the pointer is (the press grabs the mouse), so a release
+// outside the button ends the test too; the button's own released() would also fire when
+// the pointer merely leaves it.
+class TestButtonFilter final : public QObject
+{
+public:
+    TestButtonFilter(frmVorn6Main &main, QObject *parent) : QObject(parent), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (isDisabled(watched)) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (isPress(event)) {
+            m_main.TestOn(int16_t(m_main.List1->selectedRow() + 1));
+            m_main.List1->setFocus();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_main.TestOff(int16_t(m_main.List1->selectedRow() + 1));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    frmVorn6Main &m_main;
+};
+
+// The Latch box toggles the test of the selected output on a mouse press or Enter and
+// shows the test state; it never changes its own state, so the presses, releases and the
+// Space key that would make Qt toggle it stop here.
+class LatchBoxFilter final : public QObject
+{
+public:
+    LatchBoxFilter(frmVorn6Main &main, QObject *parent) : QObject(parent), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (isDisabled(watched)) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (isPress(event)) {
+            m_main.TestLatchChange();
+            m_main.List1->setFocus();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (event->type() == QEvent::KeyPress) {
+                    m_main.TestLatchChange();
+                }
+                return true;
+            }
+            if (key == Qt::Key_Space || key == Qt::Key_Select) {
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    frmVorn6Main &m_main;
+};
+
+} // namespace
+
+void frmVorn6Main::wireUnits()
+{
+    cmdTest->installEventFilter(new TestButtonFilter(*this, cmdTest));
+    chkTest->installEventFilter(new LatchBoxFilter(*this, chkTest));
+    // toggled also follows an uncheck by the program, as the status window's closing needs.
+    connect(Check1, &QCheckBox::toggled, this, &frmVorn6Main::Check1_Click);
+    connect(tmrInputStatus, &QTimer::timeout, this, &frmVorn6Main::tmrInputStatus_Timer);
+}
+
+void frmVorn6Main::Check1_Click()
+{
+    if (Check1->isChecked()) {
+        tmrInputStatus->start();
+        frmUnitBits &window = unitBitsWindow();
+        window.show();
+        window.raise();
+        activateWindow();
+        List1->setFocus();
+        SetTextColour(Check1, Colours::Red);
+    } else {
+        tmrInputStatus->stop();
+        if (UnitBitsWindow) {
+            UnitBitsWindow->hide();
+        }
+        List1->setFocus();
+        SetTextColour(Check1, Colours::Black);
+    }
+}
