@@ -1,7 +1,5 @@
 #include "sim/pty_server.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +24,9 @@ void onStopSignal(int)
 constexpr std::int64_t Millis = 1000;
 // How long a CR at the end of the received bytes waits for an LF before it counts alone.
 constexpr std::int64_t CrGrace = 10 * Millis;
+// The byte counts of an answer sent go into the dump once the line has been quiet this
+// long (a next command rewrites the dump anyway).
+constexpr std::int64_t CountsDumpQuiet = 20 * Millis;
 // The half answer of a hang-up gets this long to reach the program before the pty goes.
 constexpr std::int64_t HangupGap = 100 * Millis;
 
@@ -136,15 +137,23 @@ void PtyServer::writeLog(const LineSplitter::Line &line, Micros t)
     m_log.flush();
 }
 
+// A reader sees the old dump or the new one, never half of one: written aside, then
+// renamed over it (no sync to disk, it is read back at once and rewritten often).
 void PtyServer::writeDump() const
 {
     if (m_options.dumpPath.isEmpty()) {
         return;
     }
-    QSaveFile file(m_options.dumpPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(m_engine.dumpText(m_bytesIn, m_bytesOut));
-        file.commit();
+    const QString temp = m_options.dumpPath + QStringLiteral(".new");
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return;
+    }
+    const QByteArray text = m_engine.dumpText(m_bytesIn, m_bytesOut);
+    const bool written = file.write(text) == text.size();
+    file.close();
+    if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_options.dumpPath).constData()) != 0) {
+        QFile::remove(temp);
     }
 }
 
@@ -198,6 +207,7 @@ void PtyServer::processLine(const LineSplitter::Line &line, Micros t)
     writeLog(line, t);
     const QByteArray answer = m_engine.answerLine(line.text);
     writeDump();
+    m_countsDumpAt = -1;
     if (m_hangingUp) {
         return;
     }
@@ -246,7 +256,7 @@ bool PtyServer::sendDue(Micros t)
         }
         const bool hangUp = chunk.hangUpAfter;
         m_output.pop_front();
-        writeDump();
+        m_countsDumpAt = t + CountsDumpQuiet;
         if (hangUp) {
             m_hangupAt = t + HangupGap;
             return true;
@@ -273,6 +283,7 @@ PtyServer::Micros PtyServer::nextWake(Micros t) const
         const OutChunk &chunk = m_output.front();
         consider(std::max(chunk.notBefore, chunk.started ? m_txNextByte : chunk.notBefore));
     }
+    consider(m_countsDumpAt);
     consider(m_hangupAt);
     consider(m_returnAt);
     return wake < 0 ? -1 : std::max(wake, t);
@@ -312,6 +323,10 @@ int PtyServer::run()
             }
         }
         processDueLines(t);
+        if (m_countsDumpAt >= 0 && t >= m_countsDumpAt) {
+            m_countsDumpAt = -1;
+            writeDump();
+        }
         m_waitWritable = !sendDue(t);
 
         pollfd fd{m_master, short(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};

@@ -89,6 +89,7 @@ private:
     qint64 m_bytesOut = 0;
     qint64 m_faultLines = 0;
     bool m_hangingUp = false; // the hang-up answer is queued: later lines get no answer
+    Micros m_countsDumpAt = -1;
     Micros m_hangupAt = -1;
     Micros m_returnAt = -1;
 };

@@ -66,6 +66,11 @@ private slots:
     void partialLacksTheDot();
     void dotInsideAndGarbage();
     void hangupAfterLosesTheDevice();
+    void returnAfterServesANewDevice();
+    void baudPacesBothDirections();
+    void delayKeepsReadingAndOrder();
+    void trickle();
+    void flood();
 };
 
 void TstSimProgram::initTestCase()
@@ -217,6 +222,95 @@ void TstSimProgram::hangupAfterLosesTheDevice()
                              3000);
     QCOMPARE(sim.receivedLines(), (QStringList{"VER\\r\\n", "GSTAT 4\\r\\n"}));
     QVERIFY(sim.isRunning());
+}
+
+void TstSimProgram::returnAfterServesANewDevice()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("device"));
+    SimProcess sim({QStringLiteral("--link"), link, QStringLiteral("--hangup-after"), QStringLiteral("2"),
+                    QStringLiteral("--return-after"), QStringLiteral("200")});
+    auto port = openDevice(link);
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "Map 3 4 1 2\r\n"), QByteArray("Map 3 4 1 2\r\nOK\r\n."));
+    exchange(*port, "VER\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!port->waitForReadyRead(100) && port->error() != QSerialPort::TimeoutError, 3000);
+    port.reset();
+
+    // Back on a new pty behind the same link, with the same table; the hang-up is not repeated.
+    const QString next = sim.waitForNewDevice();
+    QVERIFY(next.startsWith(QLatin1String("/dev/pts/")));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), next);
+    port = openDevice(link);
+    QVERIFY(port);
+    QCOMPARE(exchange(*port, "GetMap 3  4\r\n"), QByteArray("GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n."));
+    QCOMPARE(exchange(*port, "VER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
+}
+
+// At 1200 baud a byte takes 8.3 ms on the wire: 5 bytes in and 26 out take at least 258 ms.
+void TstSimProgram::baudPacesBothDirections()
+{
+    SimProcess sim({QStringLiteral("--baud"), QStringLiteral("1200")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(exchange(*port, "VER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
+    QVERIFY2(timer.elapsed() >= 250, QByteArray::number(timer.elapsed()).constData());
+}
+
+// A delayed answer does not stop the simulator from reading the next line, and the
+// answers still go out in order.
+void TstSimProgram::delayKeepsReadingAndOrder()
+{
+    SimProcess sim({QStringLiteral("--delay"), QStringLiteral("600"), QStringLiteral("--only"), QStringLiteral("VER")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QElapsedTimer timer;
+    timer.start();
+    port->write("VER\r\n");
+    port->waitForBytesWritten(1000);
+    QTest::qWait(150);
+    QCOMPARE(exchange(*port, "GSTAT 1\r\n", 2),
+             QByteArray("VER\r\nMAIN V207 VORN SIX\r\n.GSTAT 1\r\nUNIT 1 OK 0\r\n."));
+    QVERIFY(timer.elapsed() >= 600);
+    const QList<double> times = sim.receivedTimes();
+    QCOMPARE(times.size(), 2);
+    QVERIFY2(times[1] - times[0] < 0.45, QByteArray::number(times[1] - times[0]).constData());
+}
+
+void TstSimProgram::trickle()
+{
+    SimProcess sim({QStringLiteral("--trickle"), QStringLiteral("25")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    QElapsedTimer timer;
+    timer.start();
+    port->write("Comp\r\n");
+    QByteArray answer;
+    int reads = 0;
+    while (!answer.contains('.') && timer.elapsed() < 3000) {
+        if (port->waitForReadyRead(1000)) {
+            answer += port->readAll();
+            ++reads;
+        }
+    }
+    QCOMPARE(answer, QByteArray("Comp\r\nOK\r\n."));
+    QVERIFY(reads > 1);
+    QVERIFY2(timer.elapsed() >= 11 * 25 - 10, QByteArray::number(timer.elapsed()).constData());
+}
+
+void TstSimProgram::flood()
+{
+    SimProcess sim({QStringLiteral("--flood"), QStringLiteral("20000")});
+    auto port = openDevice(sim.devicePath());
+    QVERIFY(port);
+    port->write("VER\r\n");
+    QByteArray bytes;
+    QTRY_VERIFY((bytes += port->readAll()).size() >= 20000);
+    QCOMPARE(bytes.size(), 20000);
+    QVERIFY(!bytes.contains('.'));
+    QTRY_VERIFY(sim.dump().contains(QStringLiteral("bytes_out 20000")));
 }
 
 QTEST_GUILESS_MAIN(TstSimProgram)

@@ -1,5 +1,6 @@
 #include "support/sim_process.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
 
@@ -38,6 +39,14 @@ SimProcess::~SimProcess()
             m_process.waitForFinished(3000);
         }
     }
+}
+
+QString SimProcess::waitForNewDevice(int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    return QString::fromLocal8Bit(m_process.readLine()).trimmed();
 }
 
 bool SimProcess::isRunning() const

@@ -22,6 +22,10 @@ public:
     // The pty slave path, or the --link path when one was given.
     [[nodiscard]] QString devicePath() const { return m_devicePath; }
 
+    // After a hang-up with --return-after: waits for the path of the simulator's new pty
+    // ("" when none comes in time).
+    [[nodiscard]] QString waitForNewDevice(int msecs = 5000);
+
     [[nodiscard]] QStringList receivedLines() const;
     // The lines received since the last mark; mark() forgets what came before.
     [[nodiscard]] QStringList linesSinceMark() const;
