@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+// What every benchmark needs and no product code does: the simulator as a child process,
+// the 999-output configuration and table, clocks, medians and the figure lines that
+// scripts/bench.sh gathers into its table.
+namespace Bench {
+
+// The largest configuration the window's tables hold.
+constexpr int FullCount = 999;
+
+// Seconds on the steady clock.
+[[nodiscard]] double now();
+// User plus system CPU seconds of this process so far.
+[[nodiscard]] double processCpuSeconds();
+[[nodiscard]] double median(QList<double> values);
+// --repeat N from the command line, or fallback.
+[[nodiscard]] int repeatCount(const QStringList &arguments, int fallback);
+
+// The keys of section "VornSix" after CommDevice: a system with `outputs` outputs and
+// `inputs` inputs, spread over units of 32 channels.
+[[nodiscard]] QStringList configKeys(int outputs, int inputs);
+// The route strings of a table with one entry per configured output (of configKeys), in
+// a shuffled order, every tenth a boolean route.
+[[nodiscard]] QStringList tableRoutes(int outputs, int inputs);
+// Writes lines joined by CR LF, each one ended by CR LF; false when the file cannot be written.
+bool writeCrLfFile(const QString &path, const QStringList &lines);
+
+// One benchmark figure for the runner's table: the program's value, the baseline measured
+// in the same run, and the largest value/baseline ratio that meets the target.
+void printFigure(const QString &figure, double value, const QString &baselineName, double baseline,
+                 const QString &unit, double maxRatio);
+void note(const QString &text);
+
+// One vorn6-sim on its own pty, started for a benchmark and stopped with it.
+class Simulator
+{
+public:
+    // withDump: the model file with the byte counts (rewritten after every command, which
+    // costs the simulator time: leave it off for unpaced figures).
+    explicit Simulator(const QStringList &args, bool withDump = false);
+    ~Simulator();
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
+
+    [[nodiscard]] bool isRunning() const;
+    [[nodiscard]] QString devicePath() const { return m_devicePath; }
+    // Bytes the simulator has received and sent so far; -1 without a dump. Waits until
+    // the counts have settled, so that the last answer's bytes are in.
+    [[nodiscard]] qint64 bytesCrossed() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_devicePath;
+    QString m_dumpPath;
+};
+
+} // namespace Bench

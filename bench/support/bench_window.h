@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/frm_vorn6_main.h"
+#include "panels/multi_column_list.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/serial_port.h"
+#include "support/bench_support.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace Bench {
+
+// Nobody sits at a benchmark: every box is answered with its default button and told on
+// stderr, since a box in a measured path would make the figure meaningless.
+class DefaultAnswerDialogs final : public Dialogs
+{
+public:
+    MsgAnswer messageBox(const MessageBoxRequest &request) override
+    {
+        ++shown;
+        note(QStringLiteral("unexpected box: %1 (%2)").arg(request.text, request.title));
+        return request.defaultButton;
+    }
+    QString openFileName(const QString &title, const QString &) override
+    {
+        ++shown;
+        note(QStringLiteral("unexpected file dialog: %1").arg(title));
+        return {};
+    }
+    QString saveFileName(const QString &title, const QString &filter) override { return openFileName(title, filter); }
+
+    int shown = 0;
+};
+
+// Counts the paint events of a widget, so that a figure can run until the widget has
+// really been drawn, not just until it was asked to be.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+
+    // Runs events until a paint after this call has happened, or 5 s have passed.
+    bool waitForPaint()
+    {
+        const int before = paints;
+        const double until = now() + 5.0;
+        while (paints == before && now() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return paints != before;
+    }
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// The real main window offscreen in a program directory of its own with a Vorn6.ini whose
+// CommDevice names the given device. Header-only, so that a benchmark links only the
+// operations it uses.
+class BenchWindow
+{
+public:
+    BenchWindow(const QString &devicePath, const QStringList &iniKeys)
+    {
+        writeCrLfFile(dir.filePath(QStringLiteral("Vorn6.ini")),
+                      QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} + iniKeys);
+        port.setDevicePath(devicePath);
+        window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
+    }
+
+    frmVorn6Main &w() { return *window; }
+
+    QTemporaryDir dir;
+    SerialPort port;
+    DefaultAnswerDialogs dialogs;
+    SystemClock clock;
+    std::unique_ptr<frmVorn6Main> window;
+};
+
+} // namespace Bench
