@@ -37,6 +37,7 @@ AnswerPlan PlanAnswer(const AnswerFaults &faults, const QByteArray &echo, const 
     plan.delayMs = faults.delayMs;
     plan.byteIntervalMs = faults.trickleMs;
     if (faults.silent || (faults.silentAfter >= 0 && faultLine > faults.silentAfter)) {
+        plan.hangUpAfter = faultLine == faults.hangupAfter;
         return plan;
     }
     if (faults.flood >= 0) {

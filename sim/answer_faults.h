@@ -30,8 +30,8 @@ struct AnswerPlan
 
 // faultLine: the number of this line among the lines the faults apply to (from 1), or 0
 // when they do not apply to it.
-[[nodiscard]] AnswerPlan PlanAnswer(const AnswerFaults &faults, const QByteArray &echo, const QByteArray &answerLine,
-                                    qint64 faultLine);
+[[nodiscard]] AnswerPlan PlanAnswer(const AnswerFaults &faults, const QByteArray &echo,
+                                    const QByteArray &answerLine, qint64 faultLine);
 
 // Bytes that can never end an answer or hold an answer line: NUL, 0xFF, XON, XOFF and
 // random bytes other than ".", CR and LF.

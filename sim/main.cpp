@@ -67,7 +67,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "vorn6-sim: unexpected argument %s\n", qPrintable(parser.positionalArguments().first()));
+        std::fprintf(stderr, "vorn6-sim: unexpected argument %s\n",
+                     qPrintable(parser.positionalArguments().first()));
         return 2;
     }
 
@@ -95,8 +96,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    SimEngine engine(parser.isSet(QStringLiteral("version")) ? parser.value(QStringLiteral("version")).toLatin1()
-                                                              : QByteArray(SimEngine::DefaultVersion));
+    SimEngine engine(parser.isSet(QStringLiteral("version"))
+                         ? parser.value(QStringLiteral("version")).toLatin1()
+                         : QByteArray(SimEngine::DefaultVersion));
     if (parser.isSet(QStringLiteral("table"))) {
         QFile table(parser.value(QStringLiteral("table")));
         if (!table.open(QIODevice::ReadOnly)) {

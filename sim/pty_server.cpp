@@ -1,6 +1,5 @@
 #include "sim/pty_server.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -32,7 +31,8 @@ constexpr std::int64_t HangupGap = 100 * Millis;
 
 } // namespace
 
-PtyServer::PtyServer(SimEngine &engine, ServerOptions options) : m_engine(engine), m_options(std::move(options))
+PtyServer::PtyServer(SimEngine &engine, ServerOptions options)
+    : m_engine(engine), m_options(std::move(options))
 {
     if (m_options.baud > 0) {
         m_byteTime = std::max<Micros>(1, 10 * 1000 * 1000 / m_options.baud);
@@ -133,7 +133,8 @@ void PtyServer::writeLog(const LineSplitter::Line &line, Micros t)
         return;
     }
     const double seconds = double(t - m_start) / 1e6;
-    m_log.write(QByteArray::number(seconds, 'f', 6) + '\t' + EscapeLineBytes(line.text + line.terminator) + '\n');
+    m_log.write(QByteArray::number(seconds, 'f', 6) + '\t' + EscapeLineBytes(line.text + line.terminator) +
+                '\n');
     m_log.flush();
 }
 
@@ -152,7 +153,8 @@ void PtyServer::writeDump() const
     const QByteArray text = m_engine.dumpText(m_bytesIn, m_bytesOut);
     const bool written = file.write(text) == text.size();
     file.close();
-    if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_options.dumpPath).constData()) != 0) {
+    if (!written || ::rename(QFile::encodeName(temp).constData(),
+                             QFile::encodeName(m_options.dumpPath).constData()) != 0) {
         QFile::remove(temp);
     }
 }
@@ -218,7 +220,8 @@ void PtyServer::processLine(const LineSplitter::Line &line, Micros t)
         return;
     }
     m_output.push_back(OutChunk{plan.bytes, t + plan.delayMs * Millis,
-                                std::max<Micros>(m_byteTime, plan.byteIntervalMs * Millis), plan.hangUpAfter});
+                                std::max<Micros>(m_byteTime, plan.byteIntervalMs * Millis),
+                                plan.hangUpAfter});
     m_hangingUp = plan.hangUpAfter;
 }
 
@@ -235,12 +238,18 @@ bool PtyServer::sendDue(Micros t)
         }
         qsizetype due = chunk.bytes.size() - chunk.sent;
         if (chunk.byteInterval > 0) {
-            due = t < m_txNextByte ? 0 : std::min<qsizetype>(due, 1 + (t - m_txNextByte) / chunk.byteInterval);
+            due =
+                t < m_txNextByte ? 0 : std::min<qsizetype>(due, 1 + (t - m_txNextByte) / chunk.byteInterval);
         }
         if (due > 0) {
             const ssize_t written = ::write(m_master, chunk.bytes.constData() + chunk.sent, size_t(due));
+            if (written < 0 && errno == EAGAIN) {
+                return false;
+            }
             if (written < 0) {
-                return errno != EAGAIN;
+                // The line is broken: what was queued can never arrive.
+                m_output.clear();
+                return true;
             }
             chunk.sent += written;
             m_bytesOut += written;
@@ -299,7 +308,9 @@ int PtyServer::run()
     ::sigprocmask(SIG_BLOCK, &blocked, &waitMask);
     sigdelset(&waitMask, SIGTERM);
     sigdelset(&waitMask, SIGINT);
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onStopSignal;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
@@ -339,7 +350,8 @@ int PtyServer::run()
             timeout.tv_nsec = (wait % 1000000) * 1000;
             timeoutPtr = &timeout;
         }
-        const int ready = ::ppoll(m_master >= 0 ? &fd : nullptr, m_master >= 0 ? 1 : 0, timeoutPtr, &waitMask);
+        const int ready =
+            ::ppoll(m_master >= 0 ? &fd : nullptr, m_master >= 0 ? 1 : 0, timeoutPtr, &waitMask);
         if (ready > 0 && (fd.revents & POLLIN)) {
             readInput(now());
         }

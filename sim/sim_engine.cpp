@@ -101,9 +101,7 @@ QByteArray bitsText(int unit, quint32 poll)
 
 } // namespace
 
-SimEngine::SimEngine(QByteArray version) : m_version(std::move(version))
-{
-}
+SimEngine::SimEngine(QByteArray version) : m_version(std::move(version)) {}
 
 QByteArray SimEngine::frame(const QByteArray &echo, const QByteArray &answer)
 {
@@ -122,7 +120,8 @@ SimEngine::Entry SimEngine::makeEntry(const QByteArray &text)
         while (end < text.size() && text[end] != ']' && text[end] != '[') {
             ++end;
         }
-        entry.fields[field++] = RoundToInt16(LeadingNumber(QString::fromLatin1(text.mid(i + 1, end - i - 1))));
+        entry.fields[field++] =
+            RoundToInt16(LeadingNumber(QString::fromLatin1(text.mid(i + 1, end - i - 1))));
     }
     return entry;
 }

@@ -2,11 +2,10 @@
 
 QString GetResponse(QStringView StringInput)
 {
-    const qsizetype lf = StringInput.indexOf(u'\n');
-    const qsizetype start = lf < 0 ? 0 : lf + 1;
-    const qsizetype cr = StringInput.indexOf(u'\r', start);
-    if (cr <= start) {
+    const qsizetype cr = StringInput.indexOf(u'\r', StringInput.indexOf(u'\n') + 1);
+    if (cr < 0) {
         return {};
     }
+    const qsizetype start = StringInput.first(cr).lastIndexOf(u'\n') + 1;
     return StringInput.mid(start, cr - start).toString();
 }

@@ -59,7 +59,7 @@ void TestIniFile::value_data()
     QTest::newRow("single-byte code page name") << QByteArray("[VornSix]\nSystem=Caf\xE9\n") << "VornSix"
                                                 << "System" << QString::fromUtf8("Caf\xC3\xA9");
     QTest::newRow("empty file") << QByteArray() << "VornSix" << "System" << "";
-    QTest::newRow("binary garbage") << QByteArray("\x00\xFF[\x01]=\n\n=\x02", 12) << "VornSix" << "System" << "";
+    QTest::newRow("binary garbage") << QByteArray("\x00\xFF[\x01]=\n\n=\x02", 10) << "VornSix" << "System" << "";
 }
 
 void TestIniFile::value()

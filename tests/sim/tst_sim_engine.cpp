@@ -36,13 +36,14 @@ void TstSimEngine::answers_data()
     QTest::addColumn<Lines>("expected");
 
     QTest::newRow("version") << Lines{"VER"} << Lines{"MAIN V207 VORN SIX"};
-    QTest::newRow("keyword any case") << Lines{"ver", "vEr"} << Lines{"MAIN V207 VORN SIX", "MAIN V207 VORN SIX"};
+    QTest::newRow("keyword any case")
+        << Lines{"ver", "vEr"} << Lines{"MAIN V207 VORN SIX", "MAIN V207 VORN SIX"};
     QTest::newRow("empty line") << Lines{""} << Lines{""};
     QTest::newRow("blank line") << Lines{"   "} << Lines{""};
-    QTest::newRow("unknown word") << Lines{"HELLO", "VERSION", "123", "-"} << Lines{"ERROR", "ERROR", "ERROR", "ERROR"};
-    QTest::newRow("wrong argument count")
-        << Lines{"Map 1 2 3", "Map 1 2 3 4 5", "VER 1", "GetMap 3", "BITS"}
-        << Lines{"ERROR", "ERROR", "ERROR", "ERROR", "ERROR"};
+    QTest::newRow("unknown word") << Lines{"HELLO", "VERSION", "123", "-"}
+                                  << Lines{"ERROR", "ERROR", "ERROR", "ERROR"};
+    QTest::newRow("wrong argument count") << Lines{"Map 1 2 3", "Map 1 2 3 4 5", "VER 1", "GetMap 3", "BITS"}
+                                          << Lines{"ERROR", "ERROR", "ERROR", "ERROR", "ERROR"};
     QTest::newRow("arguments not numbers") << Lines{"Map 1 2 x 4", "RawMap 1.5", "GetMap 3 4a", "RawMap --1"}
                                            << Lines{"ERROR", "ERROR", "ERROR", "ERROR"};
     QTest::newRow("number too large") << Lines{"RawMap 99999999999"} << Lines{"ERROR"};
@@ -51,19 +52,20 @@ void TstSimEngine::answers_data()
         << Lines{"OK", "[3][4][1][2][1][0][0][0]", "[3][4][1][2][1][0][0][0]"};
     QTest::newRow("negative number right after the word")
         << Lines{"Map-1 4 1 2", "GetMap-1  4"} << Lines{"OK", "[-1][4][1][2][1][0][0][0]"};
-    QTest::newRow("two blanks between numbers") << Lines{"Map 3  4 1  2", "RawMap  1"}
-                                                << Lines{"OK", "[3][4][1][2][1][0][0][0]"};
-    QTest::newRow("explicit plus sign") << Lines{"Map +3 4 1 2", "RawMap 1"} << Lines{"OK", "[3][4][1][2][1][0][0][0]"};
+    QTest::newRow("two blanks between numbers")
+        << Lines{"Map 3  4 1  2", "RawMap  1"} << Lines{"OK", "[3][4][1][2][1][0][0][0]"};
+    QTest::newRow("explicit plus sign")
+        << Lines{"Map +3 4 1 2", "RawMap 1"} << Lines{"OK", "[3][4][1][2][1][0][0][0]"};
     QTest::newRow("unknown output") << Lines{"GetMap 8  9", "GetMap-2  0"}
                                     << Lines{"[8][9][0][0][0][0][0][0]", "[-2][0][0][0][0][0][0][0]"};
     QTest::newRow("raw map past the end and below 1")
         << Lines{"Map 3 4 1 2", "RawMap 2", "RawMap 0", "RawMap-1"}
         << Lines{"OK", "[0][0][0][0][0][0][0][0]", "[0][0][0][0][0][0][0][0]", "[0][0][0][0][0][0][0][0]"};
-    QTest::newRow("status text counts") << Lines{"GSTAT 3", "GSTAT 3", "gstat 4"}
-                                        << Lines{"UNIT 3 OK 0", "UNIT 3 OK 1", "UNIT 4 OK 0"};
-    QTest::newRow("unit and test commands")
-        << Lines{"mapdisab 3  5", "Set 3  5", "Res 3  5", "MapEnab 3  5", "Uenable  3", "Refresh", "Init", "Comp"}
-        << Lines{"OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK"};
+    QTest::newRow("status text counts")
+        << Lines{"GSTAT 3", "GSTAT 3", "gstat 4"} << Lines{"UNIT 3 OK 0", "UNIT 3 OK 1", "UNIT 4 OK 0"};
+    QTest::newRow("unit and test commands") << Lines{"mapdisab 3  5", "Set 3  5", "Res 3  5", "MapEnab 3  5",
+                                                     "Uenable  3",    "Refresh",  "Init",     "Comp"}
+                                            << Lines{"OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK"};
 }
 
 void TstSimEngine::answers()
@@ -83,29 +85,31 @@ void TstSimEngine::table_data()
     QTest::addColumn<Lines>("entries");
 
     QTest::newRow("new outputs append in arrival order")
-        << Lines{"Map 5 1 1 1", "Map 3 4 1 2"} << Lines{"[5][1][1][1][1][0][0][0]", "[3][4][1][2][1][0][0][0]"};
+        << Lines{"Map 5 1 1 1", "Map 3 4 1 2"}
+        << Lines{"[5][1][1][1][1][0][0][0]", "[3][4][1][2][1][0][0][0]"};
     QTest::newRow("map again replaces in place")
         << Lines{"Map 5 1 1 1", "Map 3 4 1 2", "Map 5 1 7 8"}
         << Lines{"[5][1][7][8][1][0][0][0]", "[3][4][1][2][1][0][0][0]"};
-    QTest::newRow("and keeps the first input") << Lines{"Map 3 4 1 2", "AND 3 4 5 6"}
-                                               << Lines{"[3][4][1][2][1][5][6][1]"};
-    QTest::newRow("or keeps the first input") << Lines{"Map 3 4 1 2", "or 3 4 5 6"} << Lines{"[3][4][1][2][1][5][6][2]"};
+    QTest::newRow("and keeps the first input")
+        << Lines{"Map 3 4 1 2", "AND 3 4 5 6"} << Lines{"[3][4][1][2][1][5][6][1]"};
+    QTest::newRow("or keeps the first input")
+        << Lines{"Map 3 4 1 2", "or 3 4 5 6"} << Lines{"[3][4][1][2][1][5][6][2]"};
     QTest::newRow("boolean on a new output") << Lines{"AND 3 4 5 6"} << Lines{"[3][4][0][0][1][5][6][1]"};
-    QTest::newRow("map after boolean is single again") << Lines{"OR 3 4 5 6", "Map 3 4 1 2"}
-                                                       << Lines{"[3][4][1][2][1][0][0][0]"};
+    QTest::newRow("map after boolean is single again")
+        << Lines{"OR 3 4 5 6", "Map 3 4 1 2"} << Lines{"[3][4][1][2][1][0][0][0]"};
     QTest::newRow("clear leaves a gap in place")
         << Lines{"Map 5 1 1 1", "Map 3 4 1 2", "ClrMap 5  1"}
         << Lines{"[0][0][0][0][0][0][0][0]", "[3][4][1][2][1][0][0][0]"};
-    QTest::newRow("clear of an unknown output changes nothing") << Lines{"Map 3 4 1 2", "ClrMap 9  9"}
-                                                                << Lines{"[3][4][1][2][1][0][0][0]"};
+    QTest::newRow("clear of an unknown output changes nothing")
+        << Lines{"Map 3 4 1 2", "ClrMap 9  9"} << Lines{"[3][4][1][2][1][0][0][0]"};
     QTest::newRow("map after clear appends") << Lines{"Map 5 1 1 1", "ClrMap 5  1", "Map 5 1 2 2"}
                                              << Lines{"[0][0][0][0][0][0][0][0]", "[5][1][2][2][1][0][0][0]"};
     QTest::newRow("comp removes the gaps")
         << Lines{"Map 5 1 1 1", "Map 3 4 1 2", "Map 6 6 1 1", "ClrMap 5  1", "ClrMap 6  6", "Comp"}
         << Lines{"[3][4][1][2][1][0][0][0]"};
     QTest::newRow("init empties") << Lines{"Map 5 1 1 1", "Set 5  1", "Init"} << Lines{};
-    QTest::newRow("unknown words change nothing") << Lines{"Map 3 4 1 2", "Map 3 4 x 2", "Blah 3 4 9 9"}
-                                                  << Lines{"[3][4][1][2][1][0][0][0]"};
+    QTest::newRow("unknown words change nothing")
+        << Lines{"Map 3 4 1 2", "Map 3 4 x 2", "Blah 3 4 9 9"} << Lines{"[3][4][1][2][1][0][0][0]"};
 }
 
 void TstSimEngine::table()
@@ -122,7 +126,8 @@ void TstSimEngine::table()
 void TstSimEngine::loadTable()
 {
     SimEngine engine;
-    engine.loadTable("[3][4][1][2][1][0][0][0]\r\n\r\n[007][ 12][1][1][1][0][0][0]\n  \n[0][0][0][0][0][0][0][0]\r\n");
+    engine.loadTable(
+        "[3][4][1][2][1][0][0][0]\r\n\r\n[007][ 12][1][1][1][0][0][0]\n  \n[0][0][0][0][0][0][0][0]\r\n");
     QCOMPARE(engine.entries(),
              (Lines{"[3][4][1][2][1][0][0][0]", "[007][ 12][1][1][1][0][0][0]", "[0][0][0][0][0][0][0][0]"}));
     // A file's text comes back as it stood; its fields still find the output.
@@ -166,8 +171,9 @@ void TstSimEngine::bitsChangeFromPollToPoll()
 void TstSimEngine::modelSets()
 {
     SimEngine engine;
-    for (const char *line : {"Map 3 4 1 2", "ClrMap 3  4", "Set 3  5", "Set 1  2", "Res 1  2", "mapdisab 3  5",
-                             "mapdisab 2  2", "MapEnab 2  2", "Uenable  2", "Uenable  1", "Uenable  2"}) {
+    for (const char *line :
+         {"Map 3 4 1 2", "ClrMap 3  4", "Set 3  5", "Set 1  2", "Res 1  2", "mapdisab 3  5", "mapdisab 2  2",
+          "MapEnab 2  2", "Uenable  2", "Uenable  1", "Uenable  2"}) {
         engine.answerLine(line);
     }
     QCOMPARE(engine.dumpText(12, 34), QByteArray("entry [0][0][0][0][0][0][0][0]\n"
@@ -222,7 +228,8 @@ void TstSimEngine::logEscaping_data()
     QTest::newRow("command") << QByteArray("Map 3 4 1 2\r\n") << QByteArray("Map 3 4 1 2\\r\\n");
     QTest::newRow("lone CR") << QByteArray("\r") << QByteArray("\\r");
     QTest::newRow("tab and backslash") << QByteArray("a\tb\\c") << QByteArray("a\\tb\\\\c");
-    QTest::newRow("control and high bytes") << QByteArray("\x00\x1b\x7f\xff~ ", 6) << QByteArray("\\x00\\x1b\\x7f\\xff~ ");
+    QTest::newRow("control and high bytes")
+        << QByteArray("\x00\x1b\x7f\xff~ ", 6) << QByteArray("\\x00\\x1b\\x7f\\xff~ ");
 }
 
 void TstSimEngine::logEscaping()
@@ -254,12 +261,18 @@ void TstSimEngine::faults_data()
     QTest::newRow("no fault") << none << qint64(1) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
     QTest::newRow("faults not applying") << silent << qint64(0) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
     QTest::newRow("silent") << silent << qint64(1) << QByteArray() << false;
-    QTest::newRow("silent after 2, line 2") << silentAfter2 << qint64(2) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
+    QTest::newRow("silent after 2, line 2")
+        << silentAfter2 << qint64(2) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
     QTest::newRow("silent after 2, line 3") << silentAfter2 << qint64(3) << QByteArray() << false;
     QTest::newRow("partial") << partial << qint64(1) << QByteArray("VER\r\nMAIN V1\r\n") << false;
-    QTest::newRow("dot inside") << dotInside << qint64(1) << QByteArray("VER\r\nMAIN V1 3.1 more\r\n.") << false;
+    QTest::newRow("dot inside") << dotInside << qint64(1) << QByteArray("VER\r\nMAIN V1 3.1 more\r\n.")
+                                << false;
     QTest::newRow("hang-up line sends half") << hangup3 << qint64(3) << QByteArray("VER\r\nMA") << true;
-    QTest::newRow("line before the hang-up") << hangup3 << qint64(2) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
+    AnswerFaults silentHangup = hangup3;
+    silentHangup.silent = true;
+    QTest::newRow("silent hang-up line sends nothing") << silentHangup << qint64(3) << QByteArray() << true;
+    QTest::newRow("line before the hang-up")
+        << hangup3 << qint64(2) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
 }
 
 void TstSimEngine::faults()

@@ -156,13 +156,13 @@ void TstSimProgram::tableAndDump()
         return answer;
     };
     QCOMPARE(send("RawMap 2\r\n"), QByteArray("RawMap 2\r\n[5][6][1][1][1][2][2][2]\r\n."));
-    for (const QByteArray line : {"ClrMap 3  4\r\n", "Map 7 7 1 1\r\n", "Set 3  5\r\n", "mapdisab 3  5\r\n",
-                                  "Uenable  2\r\n"}) {
+    for (const QByteArray line :
+         {"ClrMap 3  4\r\n", "Map 7 7 1 1\r\n", "Set 3  5\r\n", "mapdisab 3  5\r\n", "Uenable  2\r\n"}) {
         QVERIFY(send(line).endsWith("\r\nOK\r\n."));
     }
     QTRY_COMPARE(sim.dump(), (QStringList{"entry [0][0][0][0][0][0][0][0]", "entry [5][6][1][1][1][2][2][2]",
-                                          "entry [7][7][1][1][1][0][0][0]", "lit 3 5", "disabled 3 5", "enabled 2",
-                                          QStringLiteral("bytes_in %1").arg(in),
+                                          "entry [7][7][1][1][1][0][0][0]", "lit 3 5", "disabled 3 5",
+                                          "enabled 2", QStringLiteral("bytes_in %1").arg(in),
                                           QStringLiteral("bytes_out %1").arg(out)}));
 }
 
@@ -234,7 +234,8 @@ void TstSimProgram::returnAfterServesANewDevice()
     QVERIFY(port);
     QCOMPARE(exchange(*port, "Map 3 4 1 2\r\n"), QByteArray("Map 3 4 1 2\r\nOK\r\n."));
     exchange(*port, "VER\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!port->waitForReadyRead(100) && port->error() != QSerialPort::TimeoutError, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!port->waitForReadyRead(100) && port->error() != QSerialPort::TimeoutError,
+                             3000);
     port.reset();
 
     // Back on a new pty behind the same link, with the same table; the hang-up is not repeated.
@@ -263,7 +264,8 @@ void TstSimProgram::baudPacesBothDirections()
 // answers still go out in order.
 void TstSimProgram::delayKeepsReadingAndOrder()
 {
-    SimProcess sim({QStringLiteral("--delay"), QStringLiteral("600"), QStringLiteral("--only"), QStringLiteral("VER")});
+    SimProcess sim(
+        {QStringLiteral("--delay"), QStringLiteral("600"), QStringLiteral("--only"), QStringLiteral("VER")});
     auto port = openDevice(sim.devicePath());
     QVERIFY(port);
     QElapsedTimer timer;
