@@ -3,4 +3,8 @@
 set(VORN6_FUZZ_TARGETS
     answer_line
     number_text
-    tally_records)
+    tally_records
+    bit_string
+    ini_file
+    enabled_units
+    config_entry)
