@@ -62,6 +62,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Vorn Six"));
     setFixedSize(655, 595);
     createControls();
+    connectRouting();
 
     connect(Timer2, &QTimer::timeout, this, [this] { Shape1->setFillColour(Colours::Green); });
     connect(Timer4, &QTimer::timeout, this, [this] { Shape2->setFillColour(Colours::Green); });

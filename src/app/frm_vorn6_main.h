@@ -252,4 +252,13 @@ private:
     QString m_configRefusal;
     // The "CommDevice" path the port opens, or "" when the port number chooses it.
     QString m_commDevice;
+
+    // ---- Routing table ----
+    void connectRouting();
+    // The common path of SetMapping and SetBoolMapping: the "Map Tally" flash, then the
+    // command line or, for an input unit of 0 or less, "Res" and "ClrMap".
+    bool SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, const QString &CommandLine,
+                  const QString &RouteString);
+    // True while GetAllRawMappings runs, also after "Cancel" until it has returned.
+    bool m_readingTable = false;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+// The eight fields of one routing-table entry, in the order the route string holds them.
+struct RouteFields
+{
+    int16_t outUnit = 0;
+    int16_t outChannel = 0;
+    int16_t inUnit = 0;
+    int16_t inChannel = 0;
+    int16_t mapEnable = 0;
+    int16_t boolInUnit = 0;
+    int16_t boolInChannel = 0;
+    int16_t boolMode = 0;
+};
+
+// Reads a route string as the device, the program and the tally matrix file write it:
+// the k-th "[" opens field k and at most three characters after it hold its number;
+// everything else ("]", text before the first "[", text between fields) is skipped.
+// A missing field or one without a number reads 0; a ninth and later "[" is ignored.
+[[nodiscard]] RouteFields ParseRouteString(QStringView text);
+
+// "[OU][OC][IU][IC][1][0][0][0]" in plain decimal.
+[[nodiscard]] QString ComposeSingleRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit,
+                                         int16_t inChannel);
+
+// "[OU][OC][IU][IC][1][BU][BC][BM]" in plain decimal; BM is the boolean mode as given.
+[[nodiscard]] QString ComposeBoolRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit, int16_t inChannel,
+                                       int16_t boolInUnit, int16_t boolInChannel, int boolMode);

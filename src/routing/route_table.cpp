@@ -1,0 +1,24 @@
+#include "app/frm_vorn6_main.h"
+
+#include "routing/route_string.h"
+
+void frmVorn6Main::ParseGetMap(const QString &Response)
+{
+    const RouteFields f = ParseRouteString(Response);
+    CurrentOutUnit = f.outUnit;
+    CurrentOutChannel = f.outChannel;
+    CurrentInUnit = f.inUnit;
+    CurrentInChannel = f.inChannel;
+    CurrentMapEnable = QVariant::fromValue(f.mapEnable);
+    CurrentBooleanInUnit = f.boolInUnit;
+    CurrentBooleanInChannel = f.boolInChannel;
+    CurrentBooleanMode = QVariant::fromValue(f.boolMode);
+}
+
+void frmVorn6Main::ClearLocalMaps()
+{
+    for (int i = 0; i <= OutputCount; ++i) {
+        OutMaps.set(i, QString());
+        LocalMaps.set(i, QString());
+    }
+}

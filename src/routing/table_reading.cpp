@@ -1,0 +1,111 @@
+#include "app/frm_vorn6_main.h"
+
+#include "platform/clock.h"
+#include "platform/number_text.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+constexpr int SettleMs = 400;
+// RawMaps has no slot above 999.
+constexpr int16_t LastEntry = 999;
+} // namespace
+
+void frmVorn6Main::GetAllRawMappings()
+{
+    // A reading started from an event pumped by a running one would interleave with it.
+    if (m_readingTable) {
+        return;
+    }
+    m_readingTable = true;
+    // A window that was shown and is hidden now has been closed by the operator.
+    const bool shownAtStart = isVisible();
+    MapStrings = 0;
+    ClearLocalMaps();
+    int16_t n = 1;
+    DownloadActive = true;
+    lblDownloading->setText(QString());
+    EnableControls(false);
+    cmdCancelDownload->show();
+    m_platform.clock->pause(SettleMs);
+
+    const QPointer<frmVorn6Main> alive(this);
+    while (DownloadActive) {
+        QCoreApplication::processEvents();
+        if (!alive) {
+            return;
+        }
+        if (shownAtStart && !isVisible()) {
+            DownloadActive = false;
+            break;
+        }
+        const QString s = GetRawMapping(n);
+        if (s.isEmpty() || CurrentOutUnit == 0) {
+            DownloadActive = false;
+            break;
+        }
+        lblDownloading->setText(QStringLiteral("Downloading ") + NumberText(n));
+        const int16_t row = FindOutputMapping();
+        Z = FindInputSourceMapping();
+        // With 999 outputs configured there is no spare row: RawMaps alone keeps the entry.
+        if (LocalMaps.contains(row)) {
+            OutMaps.set(row, QString::number(Z));
+            LocalMaps.set(row, s);
+        }
+        if (n == LastEntry) {
+            DownloadActive = false;
+        }
+        ++n;
+    }
+
+    EnableControls(true);
+    cmdCancelDownload->hide();
+    MapStrings = int16_t(n - 1);
+    m_readingTable = false;
+}
+
+void frmVorn6Main::SyncWithVornSix()
+{
+    if (m_readingTable) {
+        return;
+    }
+    const QPointer<frmVorn6Main> alive(this);
+    GetAllRawMappings();
+    if (alive) {
+        UpdateListBox1();
+    }
+}
+
+int16_t frmVorn6Main::FindOutputMapping()
+{
+    for (Z = 1; Z <= OutputCount; ++Z) {
+        if (OutChannels.value(Z) == CurrentOutChannel && OutUnits.value(Z) == CurrentOutUnit) {
+            return Z;
+        }
+    }
+    return Z;
+}
+
+int16_t frmVorn6Main::FindInputSourceMapping()
+{
+    return SearchInputList(CurrentInUnit, CurrentInChannel);
+}
+
+int16_t frmVorn6Main::SearchInputList(int Unit, int Channel)
+{
+    for (Z = 0; Z <= InputCount; ++Z) {
+        if (InUnits.value(Z) == Unit && InChannels.value(Z) == Channel) {
+            return Z;
+        }
+    }
+    return Z;
+}
+
+void frmVorn6Main::ReadBackMapping()
+{
+    lblInUnit->setText(QString::number(CurrentInUnit));
+    lblInChannel->setText(QString::number(CurrentInChannel));
+}

@@ -1,0 +1,326 @@
+#include "routing_fixture.h"
+
+#include "platform/colours.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// The operations under test, called with the numbers of a data row.
+enum class Op
+{
+    Set,
+    SetBool,
+    Reset,
+    Clear,
+    Get,
+    Raw,
+    Compress
+};
+
+QVariant run(frmVorn6Main &w, Op op, const QList<int> &a)
+{
+    const auto i = [&a](int k) { return int16_t(a.value(k)); };
+    switch (op) {
+    case Op::Set:
+        return w.SetMapping(i(0), i(1), i(2), i(3));
+    case Op::SetBool:
+        return w.SetBoolMapping(i(0), i(1), i(2), i(3), i(4), i(5), a.value(6));
+    case Op::Reset:
+        w.ResetOutput(i(0), i(1));
+        return {};
+    case Op::Clear:
+        return w.ClearMapping(i(0), i(1));
+    case Op::Get:
+        w.GetMapping(i(0), i(1));
+        return {};
+    case Op::Raw:
+        return w.GetRawMapping(i(0));
+    case Op::Compress:
+        w.MapTableCompress();
+        return {};
+    }
+    return {};
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+
+class TestRouteCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void linesOnline_data();
+    void linesOnline();
+    void offlineSendsNothing_data();
+    void offlineSendsNothing();
+    void everySetFlashesMapTally_data();
+    void everySetFlashesMapTally();
+    void answersAreParsed();
+    void parseGetMapStoresEveryField();
+    void clearLocalMaps_data();
+    void clearLocalMaps();
+    void unansweredCommands();
+
+private:
+    std::unique_ptr<WindowHarness> h;
+};
+
+void TestRouteCommands::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+}
+
+void TestRouteCommands::init()
+{
+    h = std::make_unique<WindowHarness>(QStringList{});
+    QVERIFY(openLine(*h));
+}
+
+void TestRouteCommands::cleanup()
+{
+    h.reset();
+}
+
+void TestRouteCommands::linesOnline_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QList<int>>("args");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<QString>("mapString");
+
+    const QString untouched = QStringLiteral("untouched");
+    const QStringList unassign34{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"};
+    QTest::newRow("Map") << Op::Set << QList<int>{3, 4, 1, 2} << QStringList{"Map 3 4 1 2\\r\\n"}
+                         << QVariant(true) << "[3][4][1][2][1][0][0][0]";
+    QTest::newRow("Map, negative numbers")
+        << Op::Set << QList<int>{-1, 4, 1, -2} << QStringList{"Map-1 4 1-2\\r\\n"} << QVariant(true)
+        << "[-1][4][1][-2][1][0][0][0]";
+    QTest::newRow("unassign") << Op::Set << QList<int>{3, 4, 0, 0} << unassign34 << QVariant(true) << "";
+    QTest::newRow("unassign, negative input unit")
+        << Op::Set << QList<int>{3, 4, -1, 7} << unassign34 << QVariant(true) << "";
+    QTest::newRow("unassign, negative output")
+        << Op::Set << QList<int>{-3, -4, 0, 0} << QStringList{"Res-3 -4\\r\\n", "ClrMap-3 -4\\r\\n"}
+        << QVariant(true) << "";
+    QTest::newRow("AND") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 1} << QStringList{"AND 3 4 5 6\\r\\n"}
+                         << QVariant(true) << "[3][4][1][2][1][5][6][1]";
+    QTest::newRow("OR") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 2} << QStringList{"OR 3 4 5 6\\r\\n"}
+                        << QVariant(true) << "[3][4][1][2][1][5][6][2]";
+    QTest::newRow("BoolType 0 sends OR")
+        << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 0} << QStringList{"OR 3 4 5 6\\r\\n"} << QVariant(true)
+        << "[3][4][1][2][1][5][6][0]";
+    QTest::newRow("BoolType 3 sends OR")
+        << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 3} << QStringList{"OR 3 4 5 6\\r\\n"} << QVariant(true)
+        << "[3][4][1][2][1][5][6][3]";
+    QTest::newRow("OR, negative numbers")
+        << Op::SetBool << QList<int>{-3, 4, 1, 2, -5, -6, 2} << QStringList{"OR-3 4-5-6\\r\\n"}
+        << QVariant(true) << "[-3][4][1][2][1][-5][-6][2]";
+    QTest::newRow("boolean unassign")
+        << Op::SetBool << QList<int>{3, 4, 0, 0, 5, 6, 1} << unassign34 << QVariant(true) << "";
+    QTest::newRow("Res") << Op::Reset << QList<int>{3, 4} << QStringList{"Res 3  4\\r\\n"} << QVariant()
+                         << untouched;
+    QTest::newRow("Res, negative") << Op::Reset << QList<int>{3, -4} << QStringList{"Res 3 -4\\r\\n"}
+                                   << QVariant() << untouched;
+    QTest::newRow("ClrMap") << Op::Clear << QList<int>{3, 4} << QStringList{"ClrMap 3  4\\r\\n"}
+                            << QVariant(true) << untouched;
+    QTest::newRow("GetMap") << Op::Get << QList<int>{3, 4} << QStringList{"GetMap 3  4\\r\\n"} << QVariant()
+                            << untouched;
+    QTest::newRow("GetMap, negative")
+        << Op::Get << QList<int>{-3, -4} << QStringList{"GetMap-3 -4\\r\\n"} << QVariant() << untouched;
+    QTest::newRow("RawMap") << Op::Raw << QList<int>{7} << QStringList{"RawMap 7\\r\\n"}
+                            << QVariant(QStringLiteral("[0][0][0][0][0][0][0][0]")) << untouched;
+    QTest::newRow("RawMap, negative") << Op::Raw << QList<int>{-7} << QStringList{"RawMap-7\\r\\n"}
+                                      << QVariant(QStringLiteral("[0][0][0][0][0][0][0][0]")) << untouched;
+    QTest::newRow("Comp") << Op::Compress << QList<int>{} << QStringList{"Comp\\r\\n"} << QVariant()
+                          << untouched;
+}
+
+void TestRouteCommands::linesOnline()
+{
+    QFETCH(Op, op);
+    QFETCH(QList<int>, args);
+    QFETCH(QStringList, lines);
+    QFETCH(QVariant, result);
+    QFETCH(QString, mapString);
+
+    frmVorn6Main &w = h->w();
+    w.CurrentMapstring = QStringLiteral("untouched");
+    QCOMPARE(run(w, op, args), result);
+    QCOMPARE(h->sim.linesSinceMark(), lines);
+    QCOMPARE(w.CurrentMapstring, mapString);
+}
+
+void TestRouteCommands::offlineSendsNothing_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QList<int>>("args");
+    QTest::addColumn<QString>("mapString");
+
+    QTest::newRow("Map") << Op::Set << QList<int>{3, 4, 1, 2} << "[3][4][1][2][1][0][0][0]";
+    QTest::newRow("unassign") << Op::Set << QList<int>{3, 4, 0, 0} << "";
+    QTest::newRow("AND") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 1} << "[3][4][1][2][1][5][6][1]";
+    QTest::newRow("BoolType 3") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 3}
+                                << "[3][4][1][2][1][5][6][3]";
+    QTest::newRow("boolean unassign") << Op::SetBool << QList<int>{3, 4, -2, 0, 5, 6, 2} << "";
+}
+
+void TestRouteCommands::offlineSendsNothing()
+{
+    QFETCH(Op, op);
+    QFETCH(QList<int>, args);
+    QFETCH(QString, mapString);
+
+    frmVorn6Main &w = h->w();
+    w.Online = false;
+    w.CurrentMapstring = QStringLiteral("untouched");
+    QCOMPARE(run(w, op, args), QVariant(true));
+    QCOMPARE(w.CurrentMapstring, mapString);
+    // A command sent now is the first line the simulator sees since the mark.
+    w.MapTableCompress();
+    QCOMPARE(h->sim.linesSinceMark(), QStringList{"Comp\\r\\n"});
+}
+
+void TestRouteCommands::everySetFlashesMapTally_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QList<int>>("args");
+
+    for (const bool online : {true, false}) {
+        const char *state = online ? "online" : "offline";
+        QTest::addRow("%s Map", state) << online << Op::Set << QList<int>{3, 4, 1, 2};
+        QTest::addRow("%s unassign", state) << online << Op::Set << QList<int>{3, 4, 0, 0};
+        QTest::addRow("%s AND", state) << online << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 1};
+        QTest::addRow("%s boolean unassign", state)
+            << online << Op::SetBool << QList<int>{3, 4, 0, 0, 5, 6, 2};
+    }
+}
+
+void TestRouteCommands::everySetFlashesMapTally()
+{
+    QFETCH(bool, online);
+    QFETCH(Op, op);
+    QFETCH(QList<int>, args);
+
+    frmVorn6Main &w = h->w();
+    w.Online = online;
+    QCOMPARE(BackColour(w.cmdMapIt), ButtonFace());
+    run(w, op, args);
+    QCOMPARE(BackColour(w.cmdMapIt), Colours::Red);
+    QVERIFY(w.Timer3->isActive());
+    QTRY_COMPARE(BackColour(w.cmdMapIt), ButtonFace());
+    QVERIFY(!w.Timer3->isActive());
+}
+
+void TestRouteCommands::answersAreParsed()
+{
+    frmVorn6Main &w = h->w();
+    QVERIFY(w.SetMapping(3, 4, 1, 2));
+    QVERIFY(w.SetBoolMapping(3, 4, 1, 2, 5, 6, 2));
+
+    w.GetMapping(3, 4);
+    QCOMPARE(w.Response, QStringLiteral("[3][4][1][2][1][5][6][2]"));
+    QCOMPARE(w.CurrentOutUnit, 3);
+    QCOMPARE(w.CurrentInChannel, 2);
+    QCOMPARE(w.CurrentBooleanInUnit, 5);
+    QCOMPARE(w.CurrentBooleanInChannel, 6);
+    QCOMPARE(w.CurrentMapEnable.toInt(), 1);
+    QCOMPARE(w.CurrentBooleanMode.toInt(), 2);
+
+    QCOMPARE(w.GetRawMapping(1), QStringLiteral("[3][4][1][2][1][5][6][2]"));
+    QCOMPARE(w.RawMaps.value(1), QStringLiteral("[3][4][1][2][1][5][6][2]"));
+
+    // Past the end the device answers the zero route; it is stored and parsed too.
+    QCOMPARE(w.GetRawMapping(2), QStringLiteral("[0][0][0][0][0][0][0][0]"));
+    QCOMPARE(w.RawMaps.value(2), QStringLiteral("[0][0][0][0][0][0][0][0]"));
+    QCOMPARE(w.CurrentOutUnit, 0);
+    QCOMPARE(w.CurrentBooleanMode.toInt(), 0);
+}
+
+void TestRouteCommands::parseGetMapStoresEveryField()
+{
+    frmVorn6Main &w = h->w();
+    const QString text = QStringLiteral(" [011][12][13][14][15][16][17][18]");
+    w.ParseGetMap(text);
+    QCOMPARE(text, QStringLiteral(" [011][12][13][14][15][16][17][18]"));
+    QCOMPARE(w.CurrentOutUnit, 11);
+    QCOMPARE(w.CurrentOutChannel, 12);
+    QCOMPARE(w.CurrentInUnit, 13);
+    QCOMPARE(w.CurrentInChannel, 14);
+    QCOMPARE(w.CurrentMapEnable.typeId(), QMetaType::Short);
+    QCOMPARE(w.CurrentMapEnable.toInt(), 15);
+    QCOMPARE(w.CurrentBooleanInUnit, 16);
+    QCOMPARE(w.CurrentBooleanInChannel, 17);
+    QCOMPARE(w.CurrentBooleanMode.typeId(), QMetaType::Short);
+    QCOMPARE(w.CurrentBooleanMode.toInt(), 18);
+}
+
+void TestRouteCommands::clearLocalMaps_data()
+{
+    QTest::addColumn<int>("outputCount");
+    QTest::newRow("no outputs: row 0 only") << 0;
+    QTest::newRow("three outputs") << 3;
+    QTest::newRow("999 outputs") << 999;
+}
+
+void TestRouteCommands::clearLocalMaps()
+{
+    QFETCH(int, outputCount);
+    frmVorn6Main &w = h->w();
+    w.OutputCount = int16_t(outputCount);
+    const QString route = QStringLiteral("[1][1][1][1][1][0][0][0]");
+    for (int i = 0; i < 1000; ++i) {
+        for (FixedTable<QString> *table : {&w.OutMaps, &w.LocalMaps, &w.BoolMaps, &w.RawMaps}) {
+            table->set(i, route);
+        }
+    }
+    w.ClearLocalMaps();
+    for (int i = 0; i < 1000; ++i) {
+        const QString expected = i <= outputCount ? QString() : route;
+        QCOMPARE(w.OutMaps.value(i), expected);
+        QCOMPARE(w.LocalMaps.value(i), expected);
+        QCOMPARE(w.BoolMaps.value(i), route);
+        QCOMPARE(w.RawMaps.value(i), route);
+    }
+    QCOMPARE(h->sim.linesSinceMark(), QStringList());
+}
+
+void TestRouteCommands::unansweredCommands()
+{
+    h = std::make_unique<WindowHarness>(QStringList{}, QStringList{QStringLiteral("--silent")});
+    QVERIFY(openLine(*h));
+    frmVorn6Main &w = h->w();
+
+    // Unassigning fails when "ClrMap" draws no answer; "Res" went out all the same.
+    QVERIFY(!w.SetMapping(3, 4, 0, 0));
+    QCOMPARE(h->sim.linesSinceMark(), (QStringList{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+    QCOMPARE(w.CurrentMapstring, QString());
+    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+
+    // An empty answer to "RawMap" leaves the stored entry and the parsed fields alone.
+    w.RawMaps.set(7, QStringLiteral("[9][8][7][6][1][0][0][0]"));
+    w.ParseGetMap(QStringLiteral("[9][8][7][6][1][5][4][1]"));
+    QCOMPARE(w.GetRawMapping(7), QString());
+    QCOMPARE(w.RawMaps.value(7), QStringLiteral("[9][8][7][6][1][0][0][0]"));
+    QCOMPARE(w.CurrentOutUnit, 9);
+    QCOMPARE(w.CurrentBooleanInUnit, 5);
+    QCOMPARE(w.CurrentBooleanMode.toInt(), 1);
+
+    // An empty answer to "GetMap" zeroes every field.
+    w.GetMapping(9, 8);
+    QCOMPARE(w.CurrentOutUnit, 0);
+    QCOMPARE(w.CurrentInUnit, 0);
+    QCOMPARE(w.CurrentBooleanMode.toInt(), 0);
+    QCOMPARE(w.CurrentMapEnable.toInt(), 0);
+}
+
+QTEST_MAIN(TestRouteCommands)
+#include "tst_route_commands.moc"

@@ -1,0 +1,90 @@
+#include "routing/route_string.h"
+
+#include <QTest>
+
+#include <array>
+
+using Fields = std::array<int, 8>;
+Q_DECLARE_METATYPE(Fields)
+
+namespace {
+Fields asArray(const RouteFields &f)
+{
+    return {f.outUnit,   f.outChannel, f.inUnit,        f.inChannel,
+            f.mapEnable, f.boolInUnit, f.boolInChannel, f.boolMode};
+}
+} // namespace
+
+class TestRouteString : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parses_data();
+    void parses();
+    void composes_data();
+    void composes();
+};
+
+void TestRouteString::parses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Fields>("fields");
+
+    QTest::newRow("single input") << "[3][4][1][2][1][0][0][0]" << Fields{3, 4, 1, 2, 1, 0, 0, 0};
+    QTest::newRow("boolean OR") << "[3][4][1][2][1][5][6][2]" << Fields{3, 4, 1, 2, 1, 5, 6, 2};
+    QTest::newRow("empty") << "" << Fields{};
+    QTest::newRow("text before, last ] missing") << "xy[7][8" << Fields{7, 8, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("cut to three characters") << "[1234][5]" << Fields{123, 5, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("leading zeros, blank, sign") << "[007][ 12][-5]" << Fields{7, 12, -5, 0, 0, 0, 0, 0};
+    QTest::newRow("no number") << "[]" << Fields{};
+    QTest::newRow("halves to even") << "[2.5][3.5]" << Fields{2, 4, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("ninth [ ignored") << "[1][2][3][4][5][6][7][8][9][10]" << Fields{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("long text before")
+        << QString(20000, QLatin1Char('x')) + "[5][6]" << Fields{5, 6, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("[ at the very end") << "[3][" << Fields{3, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("only [") << "[[[[[[[[[[" << Fields{};
+    QTest::newRow("only ]") << "]]]]" << Fields{};
+    QTest::newRow("[ inside a field opens the next") << "[[5]" << Fields{0, 5, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("signs") << "[+7][-0][--3][-99][-100]" << Fields{7, 0, 0, -99, -10, 0, 0, 0};
+    QTest::newRow("exponent") << "[1E2][2D1][1e]" << Fields{100, 20, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("exponent beyond 16 bits") << "[9E9][9D9][-9E" << Fields{32767, 32767, -9, 0, 0, 0, 0, 0};
+    QTest::newRow("hex and octal") << "[&HF][&H7F][&O7][&h1]" << Fields{15, 7, 7, 1, 0, 0, 0, 0};
+    QTest::newRow("blanks inside a field") << "[1 2][\t5][\n6]" << Fields{12, 5, 6, 0, 0, 0, 0, 0};
+    QTest::newRow("text between fields") << "[3]abc[4] [1]" << Fields{3, 4, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("device echo before the route")
+        << "RawMap 1\r\n[3][4][1][2][1][0][0][0]\r\n." << Fields{3, 4, 1, 2, 1, 0, 0, 0};
+    QTest::newRow("end of table") << "[0][0][0][0][0][0][0][0]" << Fields{};
+}
+
+void TestRouteString::parses()
+{
+    QFETCH(QString, text);
+    QFETCH(Fields, fields);
+    QCOMPARE(asArray(ParseRouteString(text)), fields);
+}
+
+void TestRouteString::composes_data()
+{
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("single") << ComposeSingleRoute(3, 4, 1, 2) << "[3][4][1][2][1][0][0][0]";
+    QTest::newRow("single, negative") << ComposeSingleRoute(-1, 4, 1, -2) << "[-1][4][1][-2][1][0][0][0]";
+    QTest::newRow("AND") << ComposeBoolRoute(3, 4, 1, 2, 5, 6, 1) << "[3][4][1][2][1][5][6][1]";
+    QTest::newRow("OR") << ComposeBoolRoute(3, 4, 1, 2, 5, 6, 2) << "[3][4][1][2][1][5][6][2]";
+    QTest::newRow("mode 0 kept") << ComposeBoolRoute(3, 4, 1, 2, 5, 6, 0) << "[3][4][1][2][1][5][6][0]";
+    QTest::newRow("mode 3 kept") << ComposeBoolRoute(3, 4, 1, 2, 5, 6, 3) << "[3][4][1][2][1][5][6][3]";
+    QTest::newRow("three digits") << ComposeBoolRoute(999, 999, 999, 999, 999, 999, 2)
+                                  << "[999][999][999][999][1][999][999][2]";
+}
+
+void TestRouteString::composes()
+{
+    QFETCH(QString, composed);
+    QFETCH(QString, expected);
+    QCOMPARE(composed, expected);
+}
+
+QTEST_APPLESS_MAIN(TestRouteString)
+#include "tst_route_string.moc"
