@@ -68,6 +68,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     connect(Timer4, &QTimer::timeout, this, [this] { Shape2->setFillColour(Colours::Green); });
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
+    wireUnits();
     connect(cmdOnline, &QPushButton::clicked, this, &frmVorn6Main::cmdOnline_Click);
 }
 
