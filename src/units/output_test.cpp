@@ -3,20 +3,11 @@
 #include "panels/multi_column_list.h"
 #include "platform/colours.h"
 #include "platform/number_text.h"
+#include "routing/route_command_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// The output address of a test line: unit and channel as N(x), one more blank between.
-QString TestLine(const char *keyword, int16_t unit, int16_t channel)
-{
-    return QLatin1String(keyword) + NumberText(unit) + QLatin1Char(' ') + NumberText(channel);
-}
-
-} // namespace
 
 void frmVorn6Main::TestOn(int16_t Output)
 {
@@ -30,8 +21,8 @@ void frmVorn6Main::TestOn(int16_t Output)
     const int16_t channel = RoundToInt16(LeadingNumber(lblOutChannel->text()));
     GetMapping(unit, channel);
     SetBackColour(cmdTest, Colours::Red);
-    SendCommand(TestLine("mapdisab", unit, channel));
-    SendCommand(TestLine("Set", unit, channel));
+    SendCommand(OutputCommandLine(QStringLiteral("mapdisab"), unit, channel));
+    SendCommand(OutputCommandLine(QStringLiteral("Set"), unit, channel));
 }
 
 void frmVorn6Main::TestOff(int16_t Output)
@@ -43,8 +34,8 @@ void frmVorn6Main::TestOff(int16_t Output)
     TestStates.set(Output, false);
     const int16_t unit = RoundToInt16(LeadingNumber(lblOutUnit->text()));
     const int16_t channel = RoundToInt16(LeadingNumber(lblOutChannel->text()));
-    SendCommand(TestLine("Res", unit, channel));
-    SendCommand(TestLine("MapEnab", unit, channel));
+    SendCommand(OutputCommandLine(QStringLiteral("Res"), unit, channel));
+    SendCommand(OutputCommandLine(QStringLiteral("MapEnab"), unit, channel));
     ResetBackColour(cmdTest);
 }
 

@@ -51,11 +51,14 @@ void tst_UnitCommands::enableUnits()
 void tst_UnitCommands::systemInitClearsLocalRoutes()
 {
     UnitWindow m;
+    m.setOutputs({{1, 1}, {1, 2}});
     QVERIFY(m.goOnline());
-    m.w().LocalMaps.set(1, QStringLiteral("[1][1][2][2][1][0][0][0]"));
+    m.w().LocalMaps.set(2, QStringLiteral("[1][2][2][2][1][0][0][0]"));
+    m.w().OutMaps.set(2, QStringLiteral("[1][2][2][2][1][0][0][0]"));
     m.w().SystemInit();
     QCOMPARE(m.lines(), QStringList{QStringLiteral("Init\\r\\n")});
-    QCOMPARE(m.w().LocalMaps.value(1), QString());
+    QCOMPARE(m.w().LocalMaps.value(2), QString());
+    QCOMPARE(m.w().OutMaps.value(2), QString());
     QCOMPARE(m.w().Response, QStringLiteral("OK"));
 }
 
