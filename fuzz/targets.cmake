@@ -7,4 +7,5 @@ set(VORN6_FUZZ_TARGETS
     bit_string
     ini_file
     enabled_units
-    config_entry)
+    config_entry
+    route_string)
