@@ -18,6 +18,8 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 bin=build/fuzz/fuzz
+# A smaller quarantine keeps many fuzzers at once within the machine's memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 runs=build/fuzz/runs
 rm -rf "$runs"
 pids=()
