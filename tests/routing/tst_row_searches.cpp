@@ -1,0 +1,110 @@
+#include "routing_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+class TestRowSearches : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void findOutputMapping_data();
+    void findOutputMapping();
+    void findInputSourceMapping_data();
+    void findInputSourceMapping();
+    void searchInputList();
+
+private:
+    std::unique_ptr<WindowHarness> h;
+};
+
+void TestRowSearches::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+}
+
+void TestRowSearches::init()
+{
+    h = std::make_unique<WindowHarness>(QStringList{});
+}
+
+void TestRowSearches::cleanup()
+{
+    h.reset();
+}
+
+void TestRowSearches::findOutputMapping_data()
+{
+    QTest::addColumn<QList<UnitChannel>>("outputs");
+    QTest::addColumn<UnitChannel>("wanted");
+    QTest::addColumn<int>("row");
+
+    const QList<UnitChannel> studio{{3, 4}, {3, 5}, {4, 3}, {3, 5}};
+    QTest::newRow("first") << studio << UnitChannel{3, 4} << 1;
+    QTest::newRow("tie goes to the lowest row") << studio << UnitChannel{3, 5} << 2;
+    QTest::newRow("unit and channel both count") << studio << UnitChannel{4, 3} << 3;
+    QTest::newRow("none: the spare row") << studio << UnitChannel{4, 4} << 5;
+    QTest::newRow("no outputs") << QList<UnitChannel>{} << UnitChannel{0, 0} << 1;
+}
+
+void TestRowSearches::findOutputMapping()
+{
+    QFETCH(QList<UnitChannel>, outputs);
+    QFETCH(UnitChannel, wanted);
+    QFETCH(int, row);
+
+    frmVorn6Main &w = h->w();
+    configureRows(w, outputs, {});
+    w.CurrentOutUnit = int16_t(wanted.first);
+    w.CurrentOutChannel = int16_t(wanted.second);
+    QCOMPARE(w.FindOutputMapping(), row);
+    QCOMPARE(w.Z, row);
+}
+
+void TestRowSearches::findInputSourceMapping_data()
+{
+    QTest::addColumn<QList<UnitChannel>>("inputs");
+    QTest::addColumn<UnitChannel>("wanted");
+    QTest::addColumn<int>("row");
+
+    const QList<UnitChannel> studio{{1, 2}, {5, 6}, {1, 2}};
+    QTest::newRow("Unassigned is row 0") << studio << UnitChannel{0, 0} << 0;
+    QTest::newRow("found") << studio << UnitChannel{5, 6} << 2;
+    QTest::newRow("tie goes to the lowest row") << studio << UnitChannel{1, 2} << 1;
+    QTest::newRow("none") << studio << UnitChannel{2, 1} << 4;
+    QTest::newRow("no inputs, 0/0") << QList<UnitChannel>{} << UnitChannel{0, 0} << 0;
+    QTest::newRow("no inputs, other") << QList<UnitChannel>{} << UnitChannel{1, 2} << 1;
+}
+
+void TestRowSearches::findInputSourceMapping()
+{
+    QFETCH(QList<UnitChannel>, inputs);
+    QFETCH(UnitChannel, wanted);
+    QFETCH(int, row);
+
+    frmVorn6Main &w = h->w();
+    configureRows(w, {}, inputs);
+    w.CurrentInUnit = int16_t(wanted.first);
+    w.CurrentInChannel = int16_t(wanted.second);
+    QCOMPARE(w.FindInputSourceMapping(), row);
+    QCOMPARE(w.Z, row);
+    // The second input of a boolean route is searched with the same rule.
+    w.Z = -1;
+    QCOMPARE(w.SearchInputList(wanted.first, wanted.second), row);
+    QCOMPARE(w.Z, row);
+}
+
+void TestRowSearches::searchInputList()
+{
+    frmVorn6Main &w = h->w();
+    configureRows(w, {}, {{1, 2}, {-5, 6}});
+    QCOMPARE(w.SearchInputList(-5, 6), 2);
+    QCOMPARE(w.SearchInputList(6, -5), 3);
+}
+
+QTEST_MAIN(TestRowSearches)
+#include "tst_row_searches.moc"
