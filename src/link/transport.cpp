@@ -20,8 +20,12 @@ constexpr int AnswerTimeoutMs = 2000;
 
 bool frmVorn6Main::SendCommand(const QString &CommandString)
 {
-    Shape1->setFillColour(Colours::Red);
-    Shape1->repaint();
+    // Drawn at once, as the wait runs no events; a lamp still red from the last command
+    // is not drawn again (a table read would spend its time painting it).
+    if (Shape1->fillColour() != Colours::Red) {
+        Shape1->setFillColour(Colours::Red);
+        Shape1->repaint();
+    }
     Timer2->start();
     lblError->setText(QString());
     FlushQueue();
