@@ -4,12 +4,14 @@
 #include "platform/number_text.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 namespace {
 constexpr int SettleMs = 400;
+constexpr int CaptionFrameMs = 15;
 // RawMaps has no slot above 999.
 constexpr int16_t LastEntry = 999;
 } // namespace
@@ -33,6 +35,7 @@ void frmVorn6Main::GetAllRawMappings()
     m_platform.clock->pause(SettleMs);
 
     const QPointer<frmVorn6Main> alive(this);
+    QElapsedTimer sinceDrawn;
     while (DownloadActive) {
         QCoreApplication::processEvents();
         if (!alive) {
@@ -47,7 +50,14 @@ void frmVorn6Main::GetAllRawMappings()
             DownloadActive = false;
             break;
         }
+        // The count is drawn at most once a frame: on a fast line, painting it for every
+        // entry would take longer than the exchanges themselves.
+        const bool draw = !sinceDrawn.isValid() || sinceDrawn.elapsed() >= CaptionFrameMs;
+        lblDownloading->setUpdatesEnabled(draw);
         lblDownloading->setText(QStringLiteral("Downloading ") + NumberText(n));
+        if (draw) {
+            sinceDrawn.start();
+        }
         const int16_t row = FindOutputMapping();
         Z = FindInputSourceMapping();
         // With 999 outputs configured there is no spare row: RawMaps alone keeps the entry.
@@ -61,6 +71,7 @@ void frmVorn6Main::GetAllRawMappings()
         ++n;
     }
 
+    lblDownloading->setUpdatesEnabled(true);
     EnableControls(true);
     cmdCancelDownload->hide();
     MapStrings = int16_t(n - 1);
