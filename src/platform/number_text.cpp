@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -38,10 +39,53 @@ double radixNumber(const QString &s, qsizetype pos, int base)
     return std::isfinite(value) ? value : std::numeric_limits<double>::max();
 }
 
+// The usual case, a plain whole number such as a route field or a unit number, read
+// without building a copy of the text. Empty when the text needs the full reading: no
+// digits, an ampersand, a fraction or an exponent, or more digits than a double holds
+// exactly.
+std::optional<double> plainWholeNumber(QStringView text)
+{
+    constexpr int MaxExactDigits = 15;
+    qsizetype i = 0;
+    const auto skipIgnored = [&] {
+        while (i < text.size() && isIgnored(text[i])) {
+            ++i;
+        }
+    };
+    skipIgnored();
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    int digits = 0;
+    for (skipIgnored(); i < text.size() && text[i] >= u'0' && text[i] <= u'9'; skipIgnored()) {
+        if (++digits > MaxExactDigits) {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i].unicode() - u'0');
+        ++i;
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size()) {
+        const char16_t next = text[i].unicode();
+        if (next == u'.' || next == u'e' || next == u'E' || next == u'd' || next == u'D') {
+            return std::nullopt;
+        }
+    }
+    return negative ? -double(value) : double(value);
+}
+
 } // namespace
 
 double LeadingNumber(QStringView text)
 {
+    if (const std::optional<double> plain = plainWholeNumber(text)) {
+        return *plain;
+    }
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {

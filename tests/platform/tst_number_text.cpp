@@ -43,6 +43,11 @@ void tst_NumberText::leadingNumber_data()
     QTest::newRow("letters") << "COM3" << 0.0;
     QTest::newRow("leading zeros") << "007" << 7.0;
     QTest::newRow("huge exponent held finite") << "1E999" << std::numeric_limits<double>::max();
+    QTest::newRow("route field") << "12][3]" << 12.0;
+    QTest::newRow("blank before the point") << "1 .5" << 1.5;
+    QTest::newRow("blank before the exponent") << "2 E2" << 200.0;
+    QTest::newRow("negative zero") << "-0" << 0.0;
+    QTest::newRow("more digits than a double holds exactly") << "12345678901234567890" << 12345678901234567890.0;
     QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << 0.0;
 }
 
