@@ -63,6 +63,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     setFixedSize(655, 595);
     createControls();
     connectRouting();
+    wireRoutingPanels();
 
     connect(Timer2, &QTimer::timeout, this, [this] { Shape1->setFillColour(Colours::Green); });
     connect(Timer4, &QTimer::timeout, this, [this] { Shape2->setFillColour(Colours::Green); });

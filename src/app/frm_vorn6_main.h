@@ -210,12 +210,19 @@ public:
     // ---- Typed input entry ----
     void txtInput_Change();
     void txtInput_Click();
+    void txtInput_KeyDown(ListKey &Key);
 
     // ---- Output list and input lists ----
     void GetOutChannel();
     void ScrollOutputList();
     void UpdateListBox1();
     void GetInChannel();
+    void List1_Click();
+    void List1_KeyDown(ListKey &Key);
+    void List1_KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
+    void list2_Click();
+    void list2_DblClick();
+    void list2_MouseUp();
 
     // ---- System configuration file ----
     bool IniRead();
@@ -235,6 +242,9 @@ public:
 
 private:
     void createControls();
+
+    // ---- Routing panels ----
+    void wireRoutingPanels();
 
     Platform m_platform;
 

@@ -1,0 +1,105 @@
+#include "app/frm_vorn6_main.h"
+
+#include "panels/multi_column_list.h"
+#include "platform/colours.h"
+#include "routing/route_cells.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// list2's height with Boolean mode on (its upper part, list3 below it) and off.
+constexpr int UpperInputListHeight = 1950 / 15;
+constexpr int FullInputListHeight = 4110 / 15;
+
+} // namespace
+
+void frmVorn6Main::MapCurrent()
+{
+    const int listRow = List1->selectedRow();
+    const int n = list2->selectedRow();
+    if (listRow < 0 || n < 0) {
+        return;
+    }
+    const int k = listRow + 1;
+    if (!SetMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(n), InChannels.value(n))) {
+        return;
+    }
+    LocalMaps.set(k, CurrentMapstring);
+    ShowMappingInList(k);
+    txtInput->setText(QString::number(n));
+    List1->setFocus();
+}
+
+void frmVorn6Main::MapBool(uint8_t BoolOp)
+{
+    MapCurrent();
+    const int listRow = List1->selectedRow();
+    const int p = list2->selectedRow();
+    const int q = list3->selectedRow();
+    if (listRow >= 0 && p >= 0 && q >= 0) {
+        const int k = listRow + 1;
+        if (SetBoolMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(p), InChannels.value(p),
+                           InUnits.value(q), InChannels.value(q), BoolOp)) {
+            LocalMaps.set(k, CurrentMapstring);
+            ShowMappingInList(k);
+            txtInput->setText(QString::number(p));
+            List1->setFocus();
+        }
+    }
+    ScrollOutputList();
+}
+
+void frmVorn6Main::ShowMappingInList(int OutputListPointer)
+{
+    const int k = OutputListPointer;
+    ParseGetMap(LocalMaps.value(k));
+    const int p = SearchInputList(CurrentInUnit, CurrentInChannel);
+    const int q = SearchInputList(CurrentBooleanInUnit, CurrentBooleanInChannel);
+    const RouteCells cells = MakeRouteCells(p, q, CurrentBooleanMode.toInt(), BoolMaps.value(k));
+    OutMaps.set(k, cells.firstInput);
+    BoolMaps.set(k, cells.secondInput);
+    List1->setSelectedRowText(OutputRowText(OutNames.value(k), cells));
+}
+
+void frmVorn6Main::cmdMapIt_Click()
+{
+    MapCurrent();
+    ScrollOutputList();
+}
+
+void frmVorn6Main::cmdBool_Click(int Index)
+{
+    // "Unassigned" in either input list is no input to combine.
+    if (list3->selectedRow() < 1 || list2->selectedRow() < 1) {
+        return;
+    }
+    if (Index == 0) {
+        MapBool(1);
+    } else if (Index == 1) {
+        MapBool(2);
+    }
+}
+
+void frmVorn6Main::Check3_Click()
+{
+    const bool booleanMode = Check3->isChecked();
+    if (booleanMode) {
+        list2->setHeight(UpperInputListHeight);
+        list2->selectRow(1);
+        list3->selectRow(1);
+        list3->show();
+        cmdBool[0]->show();
+        cmdBool[1]->show();
+        SetTextColour(Check3, Colours::Red);
+    } else {
+        list2->setHeight(FullInputListHeight);
+        list3->hide();
+        cmdBool[0]->hide();
+        cmdBool[1]->hide();
+        SetTextColour(Check3, Colours::Black);
+    }
+    List1->setFocus();
+}

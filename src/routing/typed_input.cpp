@@ -1,0 +1,91 @@
+#include "app/frm_vorn6_main.h"
+
+#include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
+#include "platform/number_text.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Selects the whole entry, ready to be typed over.
+void selectEntry(QLineEdit *box)
+{
+    box->setSelection(0, 10);
+}
+
+} // namespace
+
+void frmVorn6Main::txtInput_Change()
+{
+    if (LeadingNumber(txtInput->text()) <= InputCount) {
+        return;
+    }
+    txtInput->setText(QString::number(InputCount));
+    selectEntry(txtInput);
+    MessageBoxRequest box;
+    box.text = QStringLiteral("Highest Input allowable\ron this system is") + NumberText(InputCount);
+    box.title = QStringLiteral("Entry Error");
+    box.icon = MsgIcon::Information;
+    m_platform.dialogs->messageBox(box);
+}
+
+void frmVorn6Main::txtInput_Click()
+{
+    selectEntry(txtInput);
+}
+
+void frmVorn6Main::txtInput_KeyDown(ListKey &Key)
+{
+    const bool modifier = Key.modifiers != Qt::NoModifier;
+    switch (Key.key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        Key.consumed = true;
+        // A negative entry means no input rather than a row before the first.
+        const int v = qMax<int>(RoundToInt16(LeadingNumber(txtInput->text())), 0);
+        list2->selectRow(v);
+        MapCurrent();
+        ScrollOutputList();
+        txtInput->setFocus();
+        selectEntry(txtInput);
+        break;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+        Key.consumed = true;
+        break;
+    case Qt::Key_Up: {
+        Key.consumed = true;
+        const int row = List1->selectedRow();
+        if (row < 0) {
+            return;
+        }
+        if (!modifier) {
+            if (row > 0) {
+                List1->selectRow(row - 1);
+            }
+        } else {
+            List1->selectRow(row - 10 > 0 ? row - 10 : 0);
+        }
+        GetOutChannel();
+        break;
+    }
+    case Qt::Key_Down: {
+        Key.consumed = true;
+        const int row = List1->selectedRow();
+        if (row < 0) {
+            return;
+        }
+        if (!modifier) {
+            ScrollOutputList();
+        } else {
+            List1->selectRow(row < OutputCount - 10 ? row + 10 : OutputCount - 1);
+        }
+        GetOutChannel();
+        break;
+    }
+    default:
+        break;
+    }
+}
