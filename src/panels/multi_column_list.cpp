@@ -155,10 +155,27 @@ void MultiColumnList::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
 }
 
+// A held key repeats press and release; only the real release is a key up, so that a held
+// Space keeps its output lit until the key is let go.
 void MultiColumnList::keyReleaseEvent(QKeyEvent *event)
 {
     QTreeWidget::keyReleaseEvent(event);
+    if (event->isAutoRepeat()) {
+        return;
+    }
     emit keyUp(event->key(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Once a row is selected one always is: neither Ctrl with a click or Space nor a click
+// below the last row takes the selection away.
+QItemSelectionModel::SelectionFlags MultiColumnList::selectionCommand(const QModelIndex &index,
+                                                                      const QEvent *event) const
+{
+    Q_UNUSED(event);
+    if (!index.isValid()) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 void MultiColumnList::mousePressEvent(QMouseEvent *event)

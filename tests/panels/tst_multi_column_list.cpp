@@ -22,6 +22,8 @@ private slots:
     void unconsumedKeyNavigates();
     void mouseEvents();
     void hideKeepsRowsAndSelection();
+    void selectionIsNeverTakenAway();
+    void heldKeyReleasesOnce();
 
 private:
     MultiColumnList *m_list = nullptr;
@@ -185,6 +187,42 @@ void tst_MultiColumnList::hideKeepsRowsAndSelection()
     QCOMPARE(m_list->rowText(8), QStringLiteral("changed\t"));
     m_list->setHeight(120);
     QCOMPARE(m_list->height(), 120);
+}
+
+void tst_MultiColumnList::selectionIsNeverTakenAway()
+{
+    m_list->resize(300, 2000);
+    m_list->setFocus();
+    const QPoint row3 = m_list->visualItemRect(m_list->topLevelItem(3)).center();
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, row3);
+    QCOMPARE(m_list->selectedRow(), 3);
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier, row3);
+    QCOMPARE(m_list->selectedRow(), 3);
+    QTest::keyClick(m_list, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_list->selectedRow(), 3);
+    const QPoint below = m_list->visualItemRect(m_list->topLevelItem(19)).bottomLeft() + QPoint(5, 30);
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(m_list->selectedRow(), 3);
+    QTest::keyClick(m_list, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(m_list->selectedRow(), 4);
+}
+
+void tst_MultiColumnList::heldKeyReleasesOnce()
+{
+    QSignalSpy downs(m_list, &MultiColumnList::keyDown);
+    QSignalSpy ups(m_list, &MultiColumnList::keyUp);
+    m_list->setFocus();
+    QTest::sendKeyEvent(QTest::KeyAction::Press, m_list, Qt::Key_Space, ' ', Qt::NoModifier);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(m_list, &repeatRelease);
+        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(m_list, &repeatPress);
+    }
+    QCOMPARE(ups.count(), 0);
+    QTest::sendKeyEvent(QTest::KeyAction::Release, m_list, Qt::Key_Space, ' ', Qt::NoModifier);
+    QCOMPARE(downs.count(), 4);
+    QCOMPARE(ups.count(), 1);
 }
 
 QTEST_MAIN(tst_MultiColumnList)

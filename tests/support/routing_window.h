@@ -1,0 +1,56 @@
+#pragma once
+
+#include "support/window_harness.h"
+
+#include <QTest>
+
+// The configuration of the routing window tests. Output k ("Out k") is unit 3, channel
+// k + 2, so output row 2 is 3/4. Input n ("In n") is unit 2, channel n, except input 5
+// (unit 1, channel 2) and input 7 (unit 5, channel 6).
+inline QStringList RoutingConfig(int outputs, int inputs)
+{
+    QStringList keys{QStringLiteral("System=Studio A")};
+    for (int k = 1; k <= outputs; ++k) {
+        keys.append(QStringLiteral("Output %1=Out %1,3,%2").arg(k).arg(k + 2));
+    }
+    for (int n = 1; n <= inputs; ++n) {
+        const int unit = n == 5 ? 1 : n == 7 ? 5 : 2;
+        const int channel = n == 5 ? 2 : n == 7 ? 6 : n;
+        keys.append(QStringLiteral("Input %1=In %1,%2,%3").arg(n).arg(unit).arg(channel));
+    }
+    return keys;
+}
+
+// The real window with that configuration, shown and active with the focus on the output
+// list as after start-up, online against its simulator or offline.
+class RoutingWindow : public WindowHarness
+{
+public:
+    RoutingWindow(int outputs, int inputs, const QStringList &simArgs = {})
+        : WindowHarness(RoutingConfig(outputs, inputs), simArgs)
+    {
+    }
+
+    bool start(bool online)
+    {
+        if (!(online ? goOnline() : readConfig())) {
+            return false;
+        }
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            return false;
+        }
+        window->List1->setFocus();
+        sim.mark();
+        return true;
+    }
+
+    // The operator's click on a row of a list.
+    static void clickRow(MultiColumnList *list, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        list->scrollToItem(list->topLevelItem(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    }
+};
