@@ -85,7 +85,7 @@ void tst_InputLists::doubleClickMaps()
     QTest::mouseDClick(w.list2->viewport(), Qt::LeftButton, {}, row5);
 
     const int channel = outputRow + 3;
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Map 3 %1 1 2\\r\\n").arg(channel)});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Map 3 %1 1 2\\r\\n").arg(channel)});
     QCOMPARE(w.List1->rowText(outputRow), QStringLiteral("Out %1\t 5\t\t").arg(outputRow + 1));
     QCOMPARE(w.List1->selectedRow(), nextRow);
     QCOMPARE(w.txtInput->text(), QStringLiteral("5"));

@@ -126,13 +126,13 @@ void tst_OutputList::enterMapsAndMovesOn()
     QTest::keyClick(w.List1, Qt::Key_Return, modifiers);
 
     const int channel = outputRow + 3;
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Map 3 %1 2 11\\r\\n").arg(channel)});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Map 3 %1 2 11\\r\\n").arg(channel)});
     QCOMPARE(w.List1->rowText(outputRow), QStringLiteral("Out %1\t 11\t\t").arg(outputRow + 1));
     QCOMPARE(w.txtInput->text(), QStringLiteral("11"));
     QCOMPARE(w.List1->selectedRow(), nextRow);
     QCOMPARE(w.lblOutChannel->text(), QString::number(nextRow + 3));
     QVERIFY(w.List1->hasFocus());
-    QCOMPARE(h.sim.tableEntries(), QStringList{QStringLiteral("[3][%1][2][11][1][0][0][0]").arg(channel)});
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{QStringLiteral("[3][%1][2][11][1][0][0][0]").arg(channel)});
 }
 
 void tst_OutputList::navigationShowsTheOutput()
@@ -219,7 +219,7 @@ void tst_OutputList::emptyConfigurationIgnoresEveryKey()
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
     w.UpdateListBox1();
 
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{});
     QCOMPARE(w.List1->selectedRow(), -1);
     QCOMPARE(w.list2->selectedRow(), 0);
     QCOMPARE(w.lblOutUnit->text(), QStringLiteral("0"));

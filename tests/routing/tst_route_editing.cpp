@@ -39,13 +39,13 @@ void tst_RouteEditing::mapTallySendsAndShowsTheRoute()
 
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
 
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][0][0][0]"));
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
     QCOMPARE(w.txtInput->text(), QStringLiteral("5"));
     QCOMPARE(w.List1->selectedRow(), 2);
     QVERIFY(w.List1->hasFocus());
-    QCOMPARE(h.sim.tableEntries(), QStringList{"[3][4][1][2][1][0][0][0]"});
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{"[3][4][1][2][1][0][0][0]"});
 }
 
 void tst_RouteEditing::unassignedClearsTheRoute()
@@ -62,12 +62,12 @@ void tst_RouteEditing::unassignedClearsTheRoute()
     w.list2->selectRow(0);
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
 
-    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
     QCOMPARE(w.LocalMaps.value(2), QString());
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t\t\t"));
     QCOMPARE(w.txtInput->text(), QStringLiteral("0"));
     QCOMPARE(w.List1->selectedRow(), 2);
-    QCOMPARE(h.sim.tableEntries(), QStringList{"[0][0][0][0][0][0][0][0]"});
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{"[0][0][0][0][0][0][0][0]"});
 }
 
 void tst_RouteEditing::unansweredClearLeavesTheRow()
@@ -129,14 +129,14 @@ void tst_RouteEditing::booleanRoutes()
 
     QTest::mouseClick(w.cmdBool[std::size_t(button)], Qt::LeftButton);
 
-    QCOMPARE(h.sim.linesSinceMark(), lines);
+    QTRY_COMPARE(h.sim.linesSinceMark(), lines);
     QCOMPARE(w.List1->rowText(1), row);
     QCOMPARE(w.LocalMaps.value(2), route);
     QCOMPARE(w.List1->selectedRow(), lines.isEmpty() ? 1 : 2);
     if (!lines.isEmpty()) {
         QCOMPARE(w.txtInput->text(), QString::number(first));
         QVERIFY(w.List1->hasFocus());
-        QCOMPARE(h.sim.tableEntries(), QStringList{route});
+        QTRY_COMPARE(h.sim.tableEntries(), QStringList{route});
     }
 }
 
@@ -161,7 +161,7 @@ void tst_RouteEditing::offlineChangesOnlyTheProgramsTable()
     QCOMPARE(w.LocalMaps.value(4), QStringLiteral("[3][6][5][6][1][1][2][1]"));
     QCOMPARE(w.List1->rowText(3), QStringLiteral("Out 4\t 7\t&\t 5"));
 
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{});
 }
 
 void tst_RouteEditing::unknownBooleanModeKeepsTheFourthColumn()

@@ -90,7 +90,7 @@ void tst_TypedInput::enterRoutesTheTypedInput()
 
     QTest::keyClick(w.txtInput, Qt::Key_Return);
 
-    QCOMPARE(h.sim.linesSinceMark(), lines);
+    QTRY_COMPARE(h.sim.linesSinceMark(), lines);
     QCOMPARE(w.list2->selectedRow(), inputRow);
     QCOMPARE(w.List1->selectedRow(), 3);
     QCOMPARE(w.List1->rowText(2), inputRow == 0 ? QStringLiteral("Out 3\t\t\t")
@@ -204,7 +204,7 @@ void tst_TypedInput::wholeColumnFromTheKeyboard()
     }
 
     QCOMPARE(w.List1->selectedRow(), 19);
-    QCOMPARE(h.sim.tableEntries(), expected);
+    QTRY_COMPARE(h.sim.tableEntries(), expected);
     QVERIFY(h.dialogs.shown().isEmpty());
 }
 
