@@ -87,7 +87,8 @@ void tst_OutputList::inputSteering()
         QCOMPARE(w.CurrentInUnit, w.InUnits.value(expected));
         QCOMPARE(w.lblInUnit->text(), QString::number(w.InUnits.value(expected)));
         QCOMPARE(w.lblInChannel->text(), QString::number(w.InChannels.value(expected)));
-        QCOMPARE(w.lblOutUnit->text(), QStringLiteral("-"));
+        // Only the release of a modifier key shows the output again.
+        QCOMPARE(w.lblOutUnit->text(), modifiers == Qt::NoModifier ? QStringLiteral("-") : QStringLiteral("3"));
     } else {
         // Delete keeps the previous input; its release shows the output and that input again.
         QCOMPARE(w.CurrentInUnit, int16_t(77));
@@ -121,7 +122,6 @@ void tst_OutputList::enterMapsAndMovesOn()
     QTest::keyClick(w.List1, Qt::Key_Right);
     QTest::keyClick(w.List1, Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(w.list2->selectedRow(), 11);
-    h.sim.mark();
 
     QTest::keyClick(w.List1, Qt::Key_Return, modifiers);
 

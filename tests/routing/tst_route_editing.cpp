@@ -56,6 +56,7 @@ void tst_RouteEditing::unassignedClearsTheRoute()
     w.List1->selectRow(1);
     w.list2->selectRow(5);
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
     h.sim.mark();
 
     w.List1->selectRow(1);

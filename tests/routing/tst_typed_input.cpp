@@ -171,12 +171,12 @@ void tst_TypedInput::clickSelectsTheEntry()
     RoutingWindow h(20, 40);
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
-    w.txtInput->setText(QStringLiteral("123"));
-    w.txtInput->setSelection(0, 3);
+    w.txtInput->setText(QStringLiteral("12"));
+    w.txtInput->setSelection(0, 2);
 
     // A click into the selected entry would drop the selection; the box selects it again.
     QTest::mouseClick(w.txtInput, Qt::LeftButton, {}, QPoint(8, w.txtInput->height() / 2));
-    QTRY_COMPARE(w.txtInput->selectedText(), QStringLiteral("123"));
+    QTRY_COMPARE(w.txtInput->selectedText(), QStringLiteral("12"));
     QVERIFY(w.txtInput->hasFocus());
 }
 

@@ -42,8 +42,24 @@ public:
             return false;
         }
         window->List1->setFocus();
+        if (!online) {
+            sim.mark();
+            return true;
+        }
+        return markSimLog();
+    }
+
+    // A lone CR of the probe is logged only once the simulator knows no LF follows: a line
+    // of its own, once logged, shows that everything sent before it is in the log too.
+    bool markSimLog()
+    {
+        window->SendCommand(QStringLiteral("LOGMARK"));
+        const bool logged = QTest::qWaitFor([this] {
+            const QStringList lines = sim.receivedLines();
+            return !lines.isEmpty() && lines.last() == QLatin1String("LOGMARK\\r\\n");
+        });
         sim.mark();
-        return true;
+        return logged;
     }
 
     // The operator's click on a row of a list.
