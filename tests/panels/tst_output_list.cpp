@@ -22,6 +22,7 @@ private slots:
     void enterMapsAndMovesOn();
     void navigationShowsTheOutput();
     void selectionShowsTheTestState();
+    void holdingSpaceTestsTheOutput();
     void updateListBox1RewritesEveryRow();
     void emptyConfigurationIgnoresEveryKey();
 };
@@ -177,6 +178,35 @@ void tst_OutputList::selectionShowsTheTestState()
     QCOMPARE(BackColour(w.cmdTest), ButtonFace());
     QCOMPARE(TextColour(w.chkTest), Colours::Black);
     QCOMPARE(w.List1->rowTextColour(1), Colours::ListText);
+}
+
+// Space lights the selected output while it is held: the repeats of a held key send
+// nothing more, and the release ends the test once.
+void tst_OutputList::holdingSpaceTestsTheOutput()
+{
+    RoutingWindow h(20, 40);
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    RoutingWindow::clickRow(w.List1, 2);
+
+    QTest::keyPress(w.List1, Qt::Key_Space);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(w.List1, &repeatRelease);
+        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(w.List1, &repeatPress);
+    }
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n"}));
+    QCOMPARE(w.List1->rowTextColour(2), Colours::Red);
+    QVERIFY(w.TestStates.value(3));
+
+    QTest::keyRelease(w.List1, Qt::Key_Space);
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n",
+                                                      "Res 3  5\\r\\n", "MapEnab 3  5\\r\\n"}));
+    QCOMPARE(w.List1->rowTextColour(2), Colours::ListText);
+    QVERIFY(!w.TestStates.value(3));
+    QCOMPARE(w.List1->selectedRow(), 2);
+    QVERIFY(w.List1->hasFocus());
 }
 
 void tst_OutputList::updateListBox1RewritesEveryRow()
