@@ -66,44 +66,27 @@ void frmVorn6Main::List1_KeyDown(ListKey &Key)
         Key.consumed = true;
         MapCurrent();
         ScrollOutputList();
-        if (list2->selectedRow() >= 0) {
-            txtInput->setText(QString::number(list2->selectedRow()));
+        if (n >= 0) {
+            txtInput->setText(QString::number(n));
         }
         break;
     case Qt::Key_Space:
+        // With no output selected this is output row 0, which the test leaves alone.
         Key.consumed = true;
-        if (row >= 0) {
-            TestOn(int16_t(row + 1));
-        }
+        TestOn(int16_t(row + 1));
         break;
     case Qt::Key_Left:
+    case Qt::Key_Right: {
         Key.consumed = true;
         if (n < 0) {
             return;
         }
-        if (!modifier) {
-            if (n >= 1) {
-                list2->selectRow(n - 1);
-            }
-        } else {
-            list2->selectRow(n - 10 > 0 ? n - 10 : 0);
-        }
+        // One row, or ten with a modifier, held to "Unassigned" and the last input.
+        const int step = (modifier ? 10 : 1) * (Key.key == Qt::Key_Left ? -1 : 1);
+        list2->selectRow(qBound(0, n + step, int(InputCount)));
         GetInChannel();
         break;
-    case Qt::Key_Right:
-        Key.consumed = true;
-        if (n < 0) {
-            return;
-        }
-        if (!modifier) {
-            if (n < InputCount) {
-                list2->selectRow(n + 1);
-            }
-        } else {
-            list2->selectRow(n < InputCount - 10 ? n + 10 : InputCount);
-        }
-        GetInChannel();
-        break;
+    }
     case Qt::Key_Delete:
         // The current input and its labels stay until the next Left, Right or click.
         Key.consumed = true;
@@ -118,13 +101,9 @@ void frmVorn6Main::List1_KeyUp(int KeyCode, Qt::KeyboardModifiers Shift)
 {
     Q_UNUSED(Shift);
     switch (KeyCode) {
-    case Qt::Key_Space: {
-        const int row = List1->selectedRow();
-        if (row >= 0) {
-            TestOff(int16_t(row + 1));
-        }
+    case Qt::Key_Space:
+        TestOff(int16_t(List1->selectedRow() + 1));
         break;
-    }
     case Qt::Key_Left:
     case Qt::Key_Right:
         break;

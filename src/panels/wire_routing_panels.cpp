@@ -27,6 +27,7 @@ void frmVorn6Main::wireRoutingPanels()
     connect(txtInput, &QLineEdit::textChanged, this, &frmVorn6Main::txtInput_Change);
     auto *typedInput = new TypedInputEvents(txtInput);
     txtInput->installEventFilter(typedInput);
-    connect(typedInput, &TypedInputEvents::keyDown, this, &frmVorn6Main::txtInput_KeyDown, Qt::DirectConnection);
+    connect(typedInput, &TypedInputEvents::keyDown, this, &frmVorn6Main::txtInput_KeyDown,
+            Qt::DirectConnection);
     connect(typedInput, &TypedInputEvents::clicked, this, &frmVorn6Main::txtInput_Click);
 }

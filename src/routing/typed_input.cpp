@@ -55,33 +55,16 @@ void frmVorn6Main::txtInput_KeyDown(ListKey &Key)
     case Qt::Key_Delete:
         Key.consumed = true;
         break;
-    case Qt::Key_Up: {
-        Key.consumed = true;
-        const int row = List1->selectedRow();
-        if (row < 0) {
-            return;
-        }
-        if (!modifier) {
-            if (row > 0) {
-                List1->selectRow(row - 1);
-            }
-        } else {
-            List1->selectRow(row - 10 > 0 ? row - 10 : 0);
-        }
-        GetOutChannel();
-        break;
-    }
+    case Qt::Key_Up:
     case Qt::Key_Down: {
         Key.consumed = true;
         const int row = List1->selectedRow();
         if (row < 0) {
             return;
         }
-        if (!modifier) {
-            ScrollOutputList();
-        } else {
-            List1->selectRow(row < OutputCount - 10 ? row + 10 : OutputCount - 1);
-        }
+        // One row, or ten with a modifier, held to the first and the last output.
+        const int step = (modifier ? 10 : 1) * (Key.key == Qt::Key_Up ? -1 : 1);
+        List1->selectRow(qBound(0, row + step, OutputCount - 1));
         GetOutChannel();
         break;
     }

@@ -8,7 +8,8 @@ bool TypedInputEvents::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
-        ListKey key{press->key(), press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)};
+        ListKey key{press->key(),
+                    press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)};
         emit keyDown(key);
         return key.consumed;
     }
