@@ -181,20 +181,25 @@ QItemSelectionModel::SelectionFlags MultiColumnList::selectionCommand(const QMod
 void MultiColumnList::mousePressEvent(QMouseEvent *event)
 {
     QTreeWidget::mousePressEvent(event);
-    if (itemAt(event->position().toPoint()) != nullptr) {
-        emit rowClicked();
-    }
+    m_rowPressed = itemAt(event->position().toPoint()) != nullptr;
 }
 
+// A click is reported when the button comes up, once the selection has followed a drag
+// over other rows; the release that ends a double click is no click of its own.
 void MultiColumnList::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
+    if (m_rowPressed) {
+        m_rowPressed = false;
+        emit rowClicked();
+    }
     emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void MultiColumnList::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
+    m_rowPressed = false;
     if (itemAt(event->position().toPoint()) != nullptr) {
         emit doubleClicked();
     }

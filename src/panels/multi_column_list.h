@@ -59,4 +59,5 @@ private:
     void applyColumnWidths();
 
     QList<int> m_units;
+    bool m_rowPressed = false;
 };

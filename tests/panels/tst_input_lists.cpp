@@ -80,9 +80,9 @@ void tst_InputLists::doubleClickMaps()
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(outputRow);
-    const QPoint row5 = w.list2->visualItemRect(w.list2->topLevelItem(5)).center();
+    w.lblInUnit->setText(QStringLiteral("-"));
 
-    QTest::mouseDClick(w.list2->viewport(), Qt::LeftButton, {}, row5);
+    RoutingWindow::doubleClickRow(w.list2, 5);
 
     const int channel = outputRow + 3;
     QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Map 3 %1 1 2\\r\\n").arg(channel)});
@@ -102,9 +102,7 @@ void tst_InputLists::secondListChangesNothing()
     w.txtInput->setText(QStringLiteral("1"));
     w.lblInUnit->setText(QStringLiteral("-"));
 
-    RoutingWindow::clickRow(w.list3, 7);
-    QTest::mouseDClick(w.list3->viewport(), Qt::LeftButton, {},
-                       w.list3->visualItemRect(w.list3->topLevelItem(7)).center());
+    RoutingWindow::doubleClickRow(w.list3, 7);
 
     QCOMPARE(w.list3->selectedRow(), 7);
     QCOMPARE(w.list2->selectedRow(), 1);

@@ -24,6 +24,7 @@ private slots:
     void hideKeepsRowsAndSelection();
     void selectionIsNeverTakenAway();
     void heldKeyReleasesOnce();
+    void clickComesWithTheRelease();
 
 private:
     MultiColumnList *m_list = nullptr;
@@ -223,6 +224,34 @@ void tst_MultiColumnList::heldKeyReleasesOnce()
     QTest::sendKeyEvent(QTest::KeyAction::Release, m_list, Qt::Key_Space, ' ', Qt::NoModifier);
     QCOMPARE(downs.count(), 4);
     QCOMPARE(ups.count(), 1);
+}
+
+// The click follows the row where a drag ended, and a double click is one click, one
+// double click and two releases, in the order the window gets them.
+void tst_MultiColumnList::clickComesWithTheRelease()
+{
+    QList<QString> events;
+    connect(m_list, &MultiColumnList::rowClicked, this,
+            [&] { events.append(QStringLiteral("click %1").arg(m_list->selectedRow())); });
+    connect(m_list, &MultiColumnList::doubleClicked, this, [&] { events.append(QStringLiteral("double")); });
+    connect(m_list, &MultiColumnList::mouseReleased, this, [&] { events.append(QStringLiteral("release")); });
+    QWidget *viewport = m_list->viewport();
+    const QPoint row2 = m_list->visualItemRect(m_list->topLevelItem(2)).center();
+    const QPoint row5 = m_list->visualItemRect(m_list->topLevelItem(5)).center();
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, row2);
+    QMouseEvent drag(QEvent::MouseMove, row5, viewport->mapToGlobal(row5), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drag);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, row5);
+    QCOMPARE(events, (QList<QString>{"click 5", "release"}));
+
+    events.clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, row2);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, row2);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, row2);
+    QCOMPARE(events, (QList<QString>{"click 2", "release", "double", "release"}));
 }
 
 QTEST_MAIN(tst_MultiColumnList)

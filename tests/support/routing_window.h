@@ -69,4 +69,15 @@ public:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                           list->visualItemRect(list->topLevelItem(row)).center());
     }
+
+    // A double click on a row as the window gets it: press, release, press, double click, release.
+    static void doubleClickRow(MultiColumnList *list, int row)
+    {
+        list->scrollToItem(list->topLevelItem(row));
+        const QPoint centre = list->visualItemRect(list->topLevelItem(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
+    }
 };
