@@ -23,8 +23,10 @@ void frmVorn6Main::GetAllRawMappings()
         return;
     }
     m_readingTable = true;
-    // A window that was shown and is hidden now has been closed by the operator.
+    // Seen after a pump: a window that was shown and is hidden now has been closed, and
+    // a program that was online and is offline now has been taken off the line.
     const bool shownAtStart = isVisible();
+    const bool onlineAtStart = Online;
     MapStrings = 0;
     ClearLocalMaps();
     int16_t n = 1;
@@ -41,7 +43,7 @@ void frmVorn6Main::GetAllRawMappings()
         if (!alive) {
             return;
         }
-        if (shownAtStart && !isVisible()) {
+        if ((shownAtStart && !isVisible()) || (onlineAtStart && !Online)) {
             DownloadActive = false;
             break;
         }
