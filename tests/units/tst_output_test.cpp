@@ -26,6 +26,7 @@ private slots:
     void latchTogglesOnPressAndEnter();
     void latchNeverTogglesByItself();
     void testButtonEndsLatchedTest();
+    void latchShowsAgainOnReselect();
     void offlineSendsNothing();
     void noSelectionDoesNothing();
     void disabledControlsDoNothing();
@@ -137,6 +138,32 @@ void tst_OutputTest::testButtonEndsLatchedTest()
     QCOMPARE(m->lines(), OffLines);
     verifyUnderTest(4, false);
     QVERIFY(w.chkTest->isChecked());
+}
+
+void tst_OutputTest::latchShowsAgainOnReselect()
+{
+    frmVorn6Main &w = m->w();
+    m->click(w.chkTest);
+    QVERIFY(w.List1->hasFocus());
+
+    // Three rows down and back with the keys: the other output shows no test, output 4 does.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(w.List1, Qt::Key_Down);
+    }
+    QCOMPARE(w.List1->selectedRow(), 6);
+    QVERIFY(!w.chkTest->isChecked());
+    QCOMPARE(TextColour(w.chkTest), Colours::Black);
+    QCOMPARE(BackColour(w.cmdTest), ButtonFace());
+    verifyUnderTest(4, true);
+
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(w.List1, Qt::Key_Up);
+    }
+    QCOMPARE(w.List1->selectedRow(), 3);
+    QVERIFY(w.chkTest->isChecked());
+    QCOMPARE(TextColour(w.chkTest), Colours::Red);
+    QCOMPARE(BackColour(w.cmdTest), Colours::Red);
+    QCOMPARE(m->lines(), OnLines);
 }
 
 void tst_OutputTest::offlineSendsNothing()
