@@ -30,6 +30,38 @@ QLabel *plainLabel(QWidget *parent, const char *name, const QString &caption, QR
     return label;
 }
 
+QLabel *heading(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *label = plainLabel(parent, name, caption, geometry);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A number shown in a small sunken box.
+QLabel *readout(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *label = plainLabel(parent, name, QStringLiteral("0"), geometry);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Base);
+    return label;
+}
+
+// The small caption under an activity lamp, light on the dark status bar.
+void lampLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *label = plainLabel(parent, name, caption, geometry);
+    label->setAlignment(Qt::AlignCenter);
+    SetTextColour(label, Qt::white);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.75);
+    small.setBold(true);
+    label->setFont(small);
+}
+
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
     auto *b = named(new QPushButton(caption, parent), name);
@@ -64,13 +96,12 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     createControls();
     connectRouting();
     wireRoutingPanels();
+    wireShellControls();
+    wireLinkControls();
 
-    connect(Timer2, &QTimer::timeout, this, [this] { Shape1->setFillColour(Colours::Green); });
-    connect(Timer4, &QTimer::timeout, this, [this] { Shape2->setFillColour(Colours::Green); });
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
     wireUnits();
-    connect(cmdOnline, &QPushButton::clicked, this, &frmVorn6Main::cmdOnline_Click);
 }
 
 frmVorn6Main::~frmVorn6Main()
@@ -82,64 +113,70 @@ frmVorn6Main::~frmVorn6Main()
 
 void frmVorn6Main::createControls()
 {
-    lblTallyOutputs = plainLabel(this, "lblTallyOutputs", QStringLiteral("Tally Outputs"), {56, 70, 160, 18});
-    lblDownloading = plainLabel(this, "lblDownloading", QStringLiteral("Download"), {56, 70, 160, 18});
+    // Two columns on the panel: outputs on the left, inputs on the right; the status bar
+    // above them and the name plate below belong to the artwork (window_chrome.cpp).
+    lblTallyOutputs = heading(this, "lblTallyOutputs", QStringLiteral("Tally Outputs"), {56, 78, 150, 18});
+    lblDownloading = heading(this, "lblDownloading", QStringLiteral("Download"), {56, 78, 150, 18});
     lblDownloading->hide();
-    cmdCancelDownload = button(this, "cmdCancelDownload", QStringLiteral("Cancel"), {226, 67, 80, 22});
+    cmdCancelDownload = button(this, "cmdCancelDownload", QStringLiteral("Cancel"), {222, 75, 80, 22});
     cmdCancelDownload->hide();
-    plainLabel(this, "Label3", QStringLiteral("Tally Inputs"), {316, 70, 160, 18});
+    heading(this, "Label3", QStringLiteral("Tally Inputs"), {320, 78, 150, 18});
 
     List1 = named(new MultiColumnList(this), "List1");
-    List1->setGeometry(56, 90, 250, 300);
+    List1->setGeometry(54, 98, 248, 290);
     list2 = named(new MultiColumnList(this), "list2");
-    list2->setGeometry(316, 90, 234, 274);
+    list2->setGeometry(318, 98, 234, 274);
     list3 = named(new MultiColumnList(this), "list3");
-    list3->setGeometry(316, 234, 234, 130);
+    list3->setGeometry(318, 234, 234, 138);
     list3->hide();
 
-    Check3 = checkBox(this, "Check3", QStringLiteral("Boolean"), {316, 368, 80, 24});
-    cmdBool[0] = button(this, "cmdBool_0", QStringLiteral("AND"), {400, 368, 72, 24});
-    cmdBool[1] = button(this, "cmdBool_1", QStringLiteral("OR"), {478, 368, 72, 24});
+    Check3 = checkBox(this, "Check3", QStringLiteral("Boolean"), {318, 378, 78, 24});
+    cmdBool[0] = button(this, "cmdBool_0", QStringLiteral("AND"), {400, 378, 74, 24});
+    cmdBool[1] = button(this, "cmdBool_1", QStringLiteral("OR"), {478, 378, 74, 24});
 
-    plainLabel(this, "Label6", QStringLiteral("Output Unit"), {56, 398, 72, 20});
-    lblOutUnit = plainLabel(this, "lblOutUnit", QStringLiteral("0"), {130, 398, 44, 20});
-    plainLabel(this, "Label8", QStringLiteral("Ch"), {180, 398, 20, 20});
-    lblOutChannel = plainLabel(this, "lblOutChannel", QStringLiteral("0"), {204, 398, 44, 20});
-    plainLabel(this, "Label7", QStringLiteral("Input Unit"), {316, 398, 72, 20});
-    lblInUnit = plainLabel(this, "lblInUnit", QStringLiteral("0"), {390, 398, 44, 20});
-    plainLabel(this, "Label9", QStringLiteral("Ch"), {440, 398, 20, 20});
-    lblInChannel = plainLabel(this, "lblInChannel", QStringLiteral("0"), {464, 398, 44, 20});
+    plainLabel(this, "Label6", QStringLiteral("Output Unit"), {56, 408, 68, 20});
+    lblOutUnit = readout(this, "lblOutUnit", {126, 408, 40, 20});
+    plainLabel(this, "Label8", QStringLiteral("Ch"), {172, 408, 20, 20});
+    lblOutChannel = readout(this, "lblOutChannel", {194, 408, 40, 20});
+    plainLabel(this, "Label7", QStringLiteral("Input Unit"), {320, 408, 68, 20});
+    lblInUnit = readout(this, "lblInUnit", {390, 408, 40, 20});
+    plainLabel(this, "Label9", QStringLiteral("Ch"), {436, 408, 20, 20});
+    lblInChannel = readout(this, "lblInChannel", {458, 408, 40, 20});
 
-    plainLabel(this, "Label1", QStringLiteral("Mapping"), {56, 428, 60, 24});
+    plainLabel(this, "Label1", QStringLiteral("Mapping"), {56, 438, 54, 28});
     txtInput = named(new QLineEdit(QStringLiteral("0"), this), "txtInput");
-    txtInput->setGeometry(120, 426, 60, 26);
-    cmdMapIt = button(this, "cmdMapIt", QStringLiteral("Map Tally"), {190, 426, 116, 26});
-    cmdTest = button(this, "cmdTest", QStringLiteral("Test"), {316, 426, 70, 26});
-    chkTest = checkBox(this, "chkTest", QStringLiteral("Latch"), {394, 426, 70, 26});
-    cmdRefresh = button(this, "cmdRefresh", QStringLiteral("Refresh"), {470, 426, 80, 26});
+    txtInput->setGeometry(110, 438, 60, 28);
+    cmdMapIt = button(this, "cmdMapIt", QStringLiteral("Map Tally"), {178, 438, 124, 28});
+    cmdTest = button(this, "cmdTest", QStringLiteral("Test"), {318, 438, 70, 28});
+    chkTest = checkBox(this, "chkTest", QStringLiteral("Latch"), {396, 438, 70, 28});
+    cmdRefresh = button(this, "cmdRefresh", QStringLiteral("Refresh"), {474, 438, 78, 28});
 
-    cmdSaveMatrix = button(this, "cmdSaveMatrix", QStringLiteral("Save"), {56, 462, 76, 26});
-    cmdLoadMatrix = button(this, "cmdLoadMatrix", QStringLiteral("Load"), {138, 462, 76, 26});
-    cmdPartLoadMatrix = button(this, "cmdPartLoadMatrix", QStringLiteral("Partial Load"), {220, 462, 86, 26});
-    cmdInit = button(this, "cmdInit", QStringLiteral("Clear All"), {316, 462, 80, 26});
-    Check1 = checkBox(this, "Check1", QStringLiteral("Unit Status"), {404, 462, 100, 26});
-    Check2 = checkBox(this, "Check2", QStringLiteral("Advanced"), {404, 490, 100, 26});
-    lblFileName = plainLabel(this, "lblFileName", QStringLiteral("File"), {56, 496, 250, 20});
+    cmdSaveMatrix = button(this, "cmdSaveMatrix", QStringLiteral("Save"), {54, 474, 76, 26});
+    cmdLoadMatrix = button(this, "cmdLoadMatrix", QStringLiteral("Load"), {134, 474, 76, 26});
+    cmdPartLoadMatrix = button(this, "cmdPartLoadMatrix", QStringLiteral("Partial Load"), {214, 474, 88, 26});
+    cmdInit = button(this, "cmdInit", QStringLiteral("Clear All"), {318, 474, 80, 26});
+    Check1 = checkBox(this, "Check1", QStringLiteral("Unit Status"), {406, 474, 146, 26});
+    Check2 = checkBox(this, "Check2", QStringLiteral("Advanced"), {406, 504, 146, 24});
+    lblFileName = plainLabel(this, "lblFileName", QStringLiteral("File"), {56, 504, 246, 22});
 
-    cmdOnline = button(this, "cmdOnline", QStringLiteral("OFFLINE"), {60, 38, 90, 24});
+    cmdOnline = button(this, "cmdOnline", QStringLiteral("OFFLINE"), {54, 38, 92, 24});
     SetBackColour(cmdOnline, Colours::LightRed);
-    lblError = plainLabel(this, "lblError", QStringLiteral("ERROR MESSAGE"), {160, 38, 250, 24});
+    lblError = plainLabel(this, "lblError", QStringLiteral("ERROR MESSAGE"), {160, 38, 222, 24});
+    SetTextColour(lblError, QColor(255, 196, 92));
+    lblError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblError->setIndent(6);
     Shape1 = named(new ShapeLamp(this), "Shape1");
-    Shape1->setGeometry(426, 40, 16, 10);
-    plainLabel(this, "Label4", QStringLiteral("TX"), {426, 50, 20, 14});
+    Shape1->setGeometry(400, 39, 16, 9);
+    lampLabel(this, "Label4", QStringLiteral("TX"), {398, 49, 20, 13});
     Shape2 = named(new ShapeLamp(this), "Shape2");
-    Shape2->setGeometry(452, 40, 16, 10);
-    plainLabel(this, "Label5", QStringLiteral("RX"), {452, 50, 20, 14});
-    cmdMin = button(this, "cmdMin", QStringLiteral("_"), {502, 36, 24, 22});
-    cmdClose = button(this, "cmdClose", QStringLiteral("X"), {530, 36, 24, 22});
+    Shape2->setGeometry(426, 39, 16, 9);
+    lampLabel(this, "Label5", QStringLiteral("RX"), {424, 49, 20, 13});
+    cmdMin = button(this, "cmdMin", QStringLiteral("_"), {504, 38, 24, 22});
+    cmdClose = button(this, "cmdClose", QStringLiteral("X"), {532, 38, 24, 22});
 
-    lblVersionInfo = plainLabel(this, "lblVersionInfo", QString(), {56, 530, 200, 24});
-    lblMainVersionInfo = plainLabel(this, "lblMainVersionInfo", QString(), {316, 530, 234, 24});
+    // Over the name plate and the system chip of the artwork.
+    lblVersionInfo = plainLabel(this, "lblVersionInfo", QString(), {56, 538, 240, 26});
+    lblMainVersionInfo = plainLabel(this, "lblMainVersionInfo", QString(), {420, 538, 132, 26});
     for (QLabel *transparent : {lblVersionInfo, lblMainVersionInfo}) {
         transparent->setAttribute(Qt::WA_TranslucentBackground);
     }

@@ -2,7 +2,9 @@
 
 #include "app/fixed_table.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -136,6 +138,15 @@ public:
 
     // ---- Start-up and lifecycle ----
     void EnableControls(bool Enabled);
+    // The main window's load, from shaping the window to going online; false when the
+    // program is to end at once (no usable configuration).
+    bool StartUp();
+
+    // ---- Window chrome and activity indicators ----
+    [[nodiscard]] QRegion MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX, int16_t OffsetY) const;
+    void cmdClose_Click();
+    void cmdMin_Click();
+    void lblError_Click();
 
     // ---- Command transport ----
     bool SendCommand(const QString &CommandString);
@@ -150,6 +161,9 @@ public:
     void GetVersion();
     void MakeInfoString();
     void cmdOnline_Click();
+
+    // ---- Advanced console ----
+    void Check2_Click();
 
     // ---- Unit and system commands ----
     void SystemInit();
@@ -240,6 +254,19 @@ public:
     void ResetAndClearAll();
     void cmdRefresh_Click();
 
+signals:
+    // "X": the program ends at once, closing nothing first.
+    void endProgram();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createControls();
 
@@ -255,6 +282,17 @@ private:
     bool MayOverwrite(const QString &TallyFile);
     void LoadChosenTallyFile(const QString &LoadMode);
     void ShowFileMessage(const QString &Title, const QString &Text);
+
+    // ---- Application shell (private) ----
+    void wireShellControls();
+    [[nodiscard]] double twipsPerPixelX() const;
+    [[nodiscard]] double twipsPerPixelY() const;
+    // Moving by the mouse where the system offers no interactive move.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+
+    // ---- Serial link and connection (private) ----
+    void wireLinkControls();
 
     // ---- System configuration file (private) ----
     void ParseEnabledUnits();

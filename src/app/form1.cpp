@@ -1,0 +1,24 @@
+#include "app/form1.h"
+
+#include "platform/dialogs.h"
+
+Form1::Form1(const Platform &platform, const QString &lockDir) : m_platform(platform), m_instance(lockDir)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+}
+
+Form1::~Form1() = default;
+
+bool Form1::Form_Load()
+{
+    if (!m_instance.claim()) {
+        m_platform.dialogs->messageBox({QStringLiteral("An instance of Vorn Six is already running"),
+                                        QStringLiteral("Application Error"), MsgButtons::Ok, MsgAnswer::Ok,
+                                        MsgIcon::None});
+        return false;
+    }
+    m_main = std::make_unique<frmVorn6Main>(m_platform);
+    emit mainWindowCreated(m_main.get());
+    return m_main->StartUp();
+}

@@ -1,0 +1,105 @@
+#include "app/frm_vorn6_main.h"
+
+#include "link/frm_verbose.h"
+#include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
+#include "platform/number_text.h"
+#include "platform/serial_port.h"
+#include "units/frm_unit_bits.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+constexpr int InputListHeightTwips = 4110;
+}
+
+bool frmVorn6Main::StartUp()
+{
+    setMask(MakeWindowRegion(1.0F, 1.0F, 0, 0));
+    MainCPUVersion.clear();
+    lblError->setText(QString());
+    DownloadActive = false;
+    MapStrings = 0;
+    lblFileName->setText(QString());
+
+    if (!IniRead()) {
+        if (!m_configRefusal.isEmpty()) {
+            m_platform.dialogs->messageBox({m_configRefusal, QStringLiteral("Configuration Error"), MsgButtons::Ok,
+                                            MsgAnswer::Ok, MsgIcon::None});
+        } else {
+            m_platform.dialogs->messageBox(
+                {QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\n"
+                                "Please aquire a Vorn6.ini file for this tally system and copy it into the "
+                                "program directory"),
+                 QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgAnswer::Ok, MsgIcon::None});
+        }
+        return false;
+    }
+
+    List1->selectRow(0);
+    list2->selectRow(0);
+    list3->selectRow(0);
+    list2->setHeight(RoundToInt16(InputListHeightTwips / twipsPerPixelY()));
+
+    // Centred by its panel: the window reaches past the outline on the right.
+    if (const QScreen *display = screen()) {
+        move(display->availableGeometry().center() - mask().boundingRect().center());
+    }
+    show();
+
+    if (!m_platform.port->open()) {
+        QString port = QStringLiteral("The Serial Com port") + NumberText(VornSixCommport);
+        if (!m_commDevice.isEmpty()) {
+            port += QLatin1String(" (") + m_commDevice + u')';
+        }
+        m_platform.dialogs->messageBox({port + QLatin1String("\rIs not available\rPlease correct and try again"),
+                                        QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgAnswer::Ok,
+                                        MsgIcon::Information});
+        GoOffline();
+    }
+
+    if (GoOnline()) {
+        SyncWithVornSix();
+        lblError->setText(MainCPUVersion);
+    }
+    List1->setFocus();
+    return true;
+}
+
+void frmVorn6Main::EnableControls(bool Enabled)
+{
+    lblTallyOutputs->setVisible(Enabled);
+    lblDownloading->setVisible(!Enabled);
+    list2->setEnabled(Enabled);
+    cmdMapIt->setEnabled(Enabled);
+    txtInput->setEnabled(Enabled);
+    cmdInit->setEnabled(Enabled);
+    if (Online) {
+        cmdTest->setEnabled(Enabled);
+        chkTest->setEnabled(Enabled);
+        cmdRefresh->setEnabled(Enabled);
+    }
+}
+
+void frmVorn6Main::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    List1->setFocus();
+}
+
+// Any close request but "X": the secondary windows go first.
+void frmVorn6Main::closeEvent(QCloseEvent *event)
+{
+    if (Verbose) {
+        Verbose->close();
+    }
+    if (UnitBitsWindow) {
+        UnitBitsWindow->close();
+    }
+    event->accept();
+}

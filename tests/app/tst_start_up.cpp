@@ -1,0 +1,195 @@
+#include "support/window_harness.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+// The main window's load: the configuration, the port, going online, and every message
+// on the way.
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
+    void fileMissing_data();
+    void fileMissing();
+    void limitPassed_data();
+    void limitPassed();
+    void deviceAnswers();
+    void portHeldElsewhere();
+    void noAnswer();
+};
+
+namespace {
+
+const QStringList StudioKeys{"System=Studio A", "CommPort=3", "Output 1=Cam 1,1,1", "Output 2=Cam 2,1,2",
+                             "Input 1=Desk,2,1", "Input 2=Mixer,2,2"};
+
+void verifyBox(const MessageBoxRequest &box, const QString &text, const QString &title, MsgButtons buttons,
+               MsgIcon icon)
+{
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.buttons, buttons);
+    QCOMPARE(box.icon, icon);
+}
+
+QStringList numbered(const QString &word, int count)
+{
+    QStringList keys;
+    for (int k = 1; k <= count; ++k) {
+        keys.append(word + u' ' + QString::number(k) + QLatin1String("=N,1,") + QString::number(k));
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestStartUp::fileMissing_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<MsgAnswer>("answer");
+
+    QTest::newRow("no file, OK") << QStringList{} << MsgAnswer::Ok;
+    QTest::newRow("no file, Cancel") << QStringList{} << MsgAnswer::Cancel;
+    QTest::newRow("empty System, OK") << QStringList{"[VornSix]", "System=", "Output 1=A,1,1"} << MsgAnswer::Ok;
+    QTest::newRow("empty System, Cancel") << QStringList{"[VornSix]", "System="} << MsgAnswer::Cancel;
+}
+
+void TestStartUp::fileMissing()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(MsgAnswer, answer);
+    WindowHarness h({});
+    if (lines.isEmpty()) {
+        QVERIFY(QFile::remove(h.dir.filePath(QStringLiteral("Vorn6.ini"))));
+    } else {
+        h.writeIni(lines);
+    }
+    h.dialogs.answer(answer);
+    QVERIFY(!h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    verifyBox(h.dialogs.shown().first(),
+              QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\nPlease aquire a Vorn6.ini file for "
+                             "this tally system and copy it into the program directory"),
+              QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgIcon::None);
+    QVERIFY(!h.port.isOpen());
+    QVERIFY(!h.w().isVisible());
+    QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
+void TestStartUp::limitPassed_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("what");
+
+    QTest::newRow("1000 outputs") << QStringList{"System=S"} + numbered(QStringLiteral("Output"), 1000)
+                                  << "more than 999 tally outputs";
+    QTest::newRow("1000 inputs") << QStringList{"System=S"} + numbered(QStringLiteral("Input"), 1000)
+                                 << "more than 999 tally inputs";
+    QStringList units;
+    for (int u = 1; u <= 51; ++u) {
+        units.append(QString::number(u));
+    }
+    QTest::newRow("51 enabled units") << QStringList{"System=S", "EnabledUnits=" + units.join(u',')}
+                                      << "more than 50 enabled units";
+}
+
+// Beyond the tables' size the file is refused with the limit named, not cut short.
+void TestStartUp::limitPassed()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, what);
+    WindowHarness h(keys);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(!h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().first();
+    QVERIFY2(box.text.contains(what), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("Configuration Error"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(h.w().List1->rowCount(), 0);
+    QCOMPARE(h.w().SystemName, QString());
+    QVERIFY(!h.port.isOpen());
+    QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
+void TestStartUp::deviceAnswers()
+{
+    WindowHarness h(StudioKeys);
+    frmVorn6Main &w = h.w();
+    w.MapStrings = 7;
+    w.DownloadActive = true;
+    QVERIFY(w.StartUp());
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QVERIFY(w.isVisible());
+    QVERIFY(w.Online);
+    QVERIFY(w.MainCPUVersion.startsWith(QLatin1String("MAIN")));
+    QCOMPARE(w.lblError->text(), w.MainCPUVersion);
+    QCOMPARE(w.lblFileName->text(), QString());
+    QVERIFY(!w.DownloadActive);
+    QCOMPARE(w.List1->selectedRow(), 0);
+    QCOMPARE(w.list2->selectedRow(), 0);
+    QCOMPARE(w.list3->selectedRow(), 0);
+    QCOMPARE(w.list2->height(), 274);
+    QVERIFY(!w.list3->isVisible());
+    QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
+    // The probe and the version come first, in this order.
+    const QStringList lines = h.sim.receivedLines();
+    QCOMPARE(lines.mid(0, 8), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n", "\\r\\n",
+                                           "\\r\\n"}));
+    // The window is cut to its outline.
+    QVERIFY(w.mask().contains(QPoint(300, 300)));
+    QVERIFY(!w.mask().contains(QPoint(20, 300)));
+    QVERIFY(!w.mask().contains(QPoint(600, 300)));
+    QTRY_VERIFY(w.List1->hasFocus());
+}
+
+// Another program holds the port: "Port Conflict" with the port after one blank and the
+// device path, then offline, and the retry question still follows.
+void TestStartUp::portHeldElsewhere()
+{
+    WindowHarness h(StudioKeys);
+    SerialPort other;
+    other.setDevicePath(h.sim.devicePath());
+    QVERIFY(other.open());
+    h.dialogs.answer(MsgAnswer::Ok);
+    h.dialogs.answer(MsgAnswer::No);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(h.w().StartUp());
+    const QList<MessageBoxRequest> &shown = h.dialogs.shown();
+    QCOMPARE(shown.size(), 3);
+    verifyBox(shown[0],
+              QStringLiteral("The Serial Com port 3 (") + h.sim.devicePath() +
+                  QLatin1String(")\rIs not available\rPlease correct and try again"),
+              QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgIcon::Information);
+    verifyBox(shown[1], QStringLiteral("No Communications to Tally system\r\nDo you want to retry?"),
+              QStringLiteral("Communication Error"), MsgButtons::YesNo, MsgIcon::None);
+    verifyBox(shown[2], QStringLiteral("Going To Offline Mode"), QStringLiteral("Communication Error"),
+              MsgButtons::Ok, MsgIcon::None);
+    QVERIFY(!h.w().Online);
+    QCOMPARE(h.w().cmdOnline->text(), QStringLiteral("OFFLINE"));
+    QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
+void TestStartUp::noAnswer()
+{
+    WindowHarness h(StudioKeys, {"--silent"});
+    h.dialogs.answer(MsgAnswer::No);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 2);
+    frmVorn6Main &w = h.w();
+    QVERIFY(!w.Online);
+    QCOMPARE(w.lblError->text(), QString());
+    QCOMPARE(w.MainCPUVersion, QString());
+    QCOMPARE(w.InfoString, QStringLiteral("   V 7. 4   Studio A   Com 3"));
+    QCOMPARE(int(w.MapStrings), 0);
+    QCOMPARE(w.cmdOnline->text(), QStringLiteral("OFFLINE"));
+    // Only the probe went out: the table is not read offline.
+    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n"}));
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_start_up.moc"

@@ -1,0 +1,198 @@
+#include "support/window_harness.h"
+
+#include "app/shape_lamp.h"
+#include "link/frm_verbose.h"
+#include "platform/colours.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+// The frameless window: moving it, its own buttons, the error label, the lamps, the
+// busy switch, focus and closing.
+class TestWindowChrome : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
+    void dragByBackground_data();
+    void dragByBackground();
+    void closeButtonEndsAtOnce();
+    void minimise();
+    void errorLabelClick();
+    void lampsAndFlash();
+    void enableControls_data();
+    void enableControls();
+    void focusGoesToOutputList();
+    void closeRequestClosesConsole();
+};
+
+namespace {
+const QStringList Keys{"System=S", "Output 1=A,1,1", "Input 1=B,2,1"};
+}
+
+void TestWindowChrome::dragByBackground_data()
+{
+    QTest::addColumn<QString>("pressOn");
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("background") << "" << true;
+    QTest::newRow("button") << "cmdMapIt" << false;
+    QTest::newRow("label") << "Label6" << false;
+    QTest::newRow("list") << "List1" << false;
+}
+
+// Offscreen there is no interactive move of the system: the window follows the mouse.
+void TestWindowChrome::dragByBackground()
+{
+    QFETCH(QString, pressOn);
+    QFETCH(bool, moves);
+    WindowHarness h(Keys);
+    frmVorn6Main &w = h.w();
+    w.show();
+    w.move(100, 80);
+    QPoint press(46, 300);
+    if (!pressOn.isEmpty()) {
+        auto *control = w.findChild<QWidget *>(pressOn);
+        QVERIFY(control);
+        press = control->geometry().center();
+    }
+    QCOMPARE(w.childAt(press) == nullptr, pressOn.isEmpty());
+    const QPoint before = w.pos();
+    QTest::mousePress(&w, Qt::LeftButton, {}, press);
+    QTest::mouseMove(&w, press + QPoint(50, 40));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, press + QPoint(50, 40));
+    QCOMPARE(w.pos(), moves ? before + QPoint(50, 40) : before);
+}
+
+void TestWindowChrome::closeButtonEndsAtOnce()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().Check2->setChecked(true);
+    QSignalSpy ended(&h.w(), &frmVorn6Main::endProgram);
+    QTest::mouseClick(h.w().cmdClose, Qt::LeftButton);
+    QCOMPARE(ended.count(), 1);
+    // Nothing is asked or closed first.
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QVERIFY(h.w().Verbose);
+    QVERIFY(h.w().Check2->isChecked());
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+}
+
+void TestWindowChrome::minimise()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().txtInput->setFocus();
+    QTest::mouseClick(h.w().cmdMin, Qt::LeftButton);
+    QVERIFY(h.w().isMinimized());
+    h.w().showNormal();
+    QCOMPARE(h.w().focusWidget(), static_cast<QWidget *>(h.w().List1));
+}
+
+void TestWindowChrome::errorLabelClick()
+{
+    WindowHarness h(Keys);
+    h.w().show();
+    h.w().lblError->setText(QStringLiteral("Comm Error!"));
+    QTest::mouseClick(h.w().lblError, Qt::LeftButton);
+    QCOMPARE(h.w().lblError->text(), QString());
+}
+
+void TestWindowChrome::lampsAndFlash()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    frmVorn6Main &w = h.w();
+    QTRY_COMPARE(w.Shape1->fillColour(), Colours::Green);
+    QTRY_COMPARE(w.Shape2->fillColour(), Colours::Green);
+    QVERIFY(w.SendCommand(QStringLiteral("VER")));
+    QCOMPARE(w.Shape1->fillColour(), Colours::Red);
+    QTRY_COMPARE(w.Shape2->fillColour(), Colours::Red);
+    QTRY_COMPARE(w.Shape1->fillColour(), Colours::Green);
+    QTRY_COMPARE(w.Shape2->fillColour(), Colours::Green);
+
+    SetBackColour(w.cmdMapIt, Colours::Red);
+    w.Timer3->start();
+    QTRY_COMPARE(BackColour(w.cmdMapIt), ButtonFace());
+    for (QTimer *timer : {w.Timer2, w.Timer3, w.Timer4}) {
+        QVERIFY(!timer->isActive());
+    }
+}
+
+void TestWindowChrome::enableControls_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("online, busy") << true << false;
+    QTest::newRow("online, normal") << true << true;
+    QTest::newRow("offline, busy") << false << false;
+    QTest::newRow("offline, normal") << false << true;
+}
+
+void TestWindowChrome::enableControls()
+{
+    QFETCH(bool, online);
+    QFETCH(bool, enabled);
+    WindowHarness h(Keys);
+    frmVorn6Main &w = h.w();
+    w.show();
+    if (online) {
+        QVERIFY(h.goOnline());
+    } else {
+        w.GoOffline();
+    }
+    w.EnableControls(!enabled);
+    w.EnableControls(enabled);
+    QCOMPARE(w.lblTallyOutputs->isVisible(), enabled);
+    QCOMPARE(w.lblDownloading->isVisible(), !enabled);
+    for (QWidget *control : {static_cast<QWidget *>(w.list2), static_cast<QWidget *>(w.cmdMapIt),
+                             static_cast<QWidget *>(w.txtInput), static_cast<QWidget *>(w.cmdInit)}) {
+        QCOMPARE(control->isEnabled(), enabled);
+    }
+    // Offline these stay disabled whatever the switch says.
+    for (QWidget *control : {static_cast<QWidget *>(w.cmdTest), static_cast<QWidget *>(w.chkTest),
+                             static_cast<QWidget *>(w.cmdRefresh)}) {
+        QCOMPARE(control->isEnabled(), online && enabled);
+    }
+    for (QWidget *untouched : {static_cast<QWidget *>(w.List1), static_cast<QWidget *>(w.cmdSaveMatrix),
+                               static_cast<QWidget *>(w.Check3), static_cast<QWidget *>(w.cmdOnline)}) {
+        QVERIFY(untouched->isEnabled());
+    }
+    QCOMPARE(w.Check2->isEnabled(), online);
+}
+
+void TestWindowChrome::focusGoesToOutputList()
+{
+    WindowHarness h(Keys);
+    h.w().show();
+    h.w().activateWindow();
+    h.w().setFocus();
+    QTRY_VERIFY(h.w().List1->hasFocus());
+}
+
+void TestWindowChrome::closeRequestClosesConsole()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().Check2->setChecked(true);
+    QVERIFY(h.w().Verbose && h.w().Verbose->isVisible());
+    QSignalSpy ended(&h.w(), &frmVorn6Main::endProgram);
+    QVERIFY(h.w().close());
+    QTRY_VERIFY(!h.w().Verbose);
+    QVERIFY(!h.w().Check2->isChecked());
+    QCOMPARE(ended.count(), 0);
+}
+
+QTEST_MAIN(TestWindowChrome)
+#include "tst_window_chrome.moc"

@@ -1,0 +1,148 @@
+#include "support/window_harness.h"
+
+#include "link/frm_verbose.h"
+#include "platform/colours.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+// The service console "Advanced": opening, hiding and closing it, and what it sends.
+class TestConsole : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
+    void openHideReopen();
+    void sendsExactlyAsTyped_data();
+    void sendsExactlyAsTyped();
+    void logsEveryExchange();
+    void closeButtonClearsBox();
+    void outlastsGoingOffline();
+};
+
+namespace {
+
+const QStringList Keys{"System=S", "Output 1=A,1,1", "Input 1=B,2,1"};
+
+// The log box: the time of day, a line break, then the raw answer.
+void verifyLog(frmVorn6Main &w, const QString &answerStart)
+{
+    const QString log = w.Verbose->txtIBuffer->toPlainText();
+    const qsizetype lineEnd = log.indexOf(u'\n');
+    QVERIFY2(lineEnd > 0, qPrintable(log));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}")).match(log).hasMatch(), qPrintable(log));
+    QVERIFY2(log.mid(lineEnd + 1).startsWith(answerStart), qPrintable(log));
+    QVERIFY2(log.endsWith(u'.'), qPrintable(log));
+}
+
+} // namespace
+
+void TestConsole::openHideReopen()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    frmVorn6Main &w = h.w();
+    w.show();
+    QTest::mouseClick(w.Check2, Qt::LeftButton);
+    QVERIFY(w.Check2->isChecked());
+    QVERIFY(w.Verbose);
+    QVERIFY(w.Verbose->isVisible());
+    QCOMPARE(w.Verbose->windowTitle(), QStringLiteral("Vorn 6 Advanced Config"));
+    QCOMPARE(TextColour(w.Check2), Colours::Red);
+    QTRY_VERIFY(w.Verbose->txtDirectCommand->hasFocus());
+    const QPointer<frmVerbose> first = w.Verbose;
+    w.Verbose->txtDirectCommand->setText(QStringLiteral("BITS 1"));
+
+    QTest::mouseClick(w.Check2, Qt::LeftButton);
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+    QCOMPARE(TextColour(w.Check2), Colours::Black);
+    QTRY_VERIFY(w.List1->hasFocus());
+
+    QTest::mouseClick(w.Check2, Qt::LeftButton);
+    QCOMPARE(w.Verbose, first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->txtDirectCommand->text(), QStringLiteral("BITS 1"));
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+}
+
+void TestConsole::sendsExactlyAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("command") << "Uenable 3" << "Uenable 3\\r\\n";
+    QTest::newRow("blanks kept") << "  GSTAT  2 " << "  GSTAT  2 \\r\\n";
+    QTest::newRow("empty") << "" << "\\r\\n";
+    QTest::newRow("unknown word") << "hello <b>" << "hello <b>\\r\\n";
+}
+
+void TestConsole::sendsExactlyAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    h.w().Check2->setChecked(true);
+    frmVerbose &console = *h.w().Verbose;
+    console.txtDirectCommand->setText(typed);
+    QTest::keyClick(console.txtDirectCommand, Qt::Key_Return);
+    QTest::keyClick(console.txtDirectCommand, Qt::Key_Enter);
+    QTest::mouseClick(console.cmdDirectCommand, Qt::LeftButton);
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{line, line, line}));
+    QCOMPARE(console.txtDirectCommand->text(), typed);
+    verifyLog(h.w(), typed.isEmpty() ? QStringLiteral("\n") : typed);
+}
+
+// Commands of the main window show in the console too, and only the latest exchange.
+void TestConsole::logsEveryExchange()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    h.w().Check2->setChecked(true);
+    h.w().Verbose->txtDirectCommand->setText(QStringLiteral("BITS 1"));
+    QTest::mouseClick(h.w().Verbose->cmdDirectCommand, Qt::LeftButton);
+    QVERIFY(h.w().SendCommand(QStringLiteral("GetMap 1 1")));
+    verifyLog(h.w(), QStringLiteral("GetMap 1 1"));
+    QVERIFY(!h.w().Verbose->txtIBuffer->toPlainText().contains(QLatin1String("BITS")));
+}
+
+void TestConsole::closeButtonClearsBox()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().Check2->setChecked(true);
+    h.w().Verbose->txtDirectCommand->setText(QStringLiteral("VER"));
+    QTest::mouseClick(h.w().Verbose->cmdDirectCommand, Qt::LeftButton);
+    QVERIFY(h.w().Verbose->close());
+    QVERIFY(!h.w().Check2->isChecked());
+    QCOMPARE(TextColour(h.w().Check2), Colours::Black);
+    QTRY_VERIFY(!h.w().Verbose);
+    h.w().Check2->setChecked(true);
+    QVERIFY(h.w().Verbose);
+    QCOMPARE(h.w().Verbose->txtDirectCommand->text(), QString());
+    QCOMPARE(h.w().Verbose->txtIBuffer->toPlainText(), QString());
+}
+
+void TestConsole::outlastsGoingOffline()
+{
+    WindowHarness h(Keys);
+    QVERIFY(h.goOnline());
+    h.w().Check2->setChecked(true);
+    h.w().GoOffline();
+    QVERIFY(!h.w().Check2->isEnabled());
+    QVERIFY(h.w().Check2->isChecked());
+    QVERIFY(h.w().Verbose->isVisible());
+    h.w().Verbose->txtDirectCommand->setText(QStringLiteral("VER"));
+    QTest::mouseClick(h.w().Verbose->cmdDirectCommand, Qt::LeftButton);
+    QCOMPARE(h.sim.linesSinceMark(), QStringList{"VER\\r\\n"});
+}
+
+QTEST_MAIN(TestConsole)
+#include "tst_console.moc"
