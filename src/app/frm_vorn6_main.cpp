@@ -134,10 +134,10 @@ void frmVorn6Main::createControls()
     cmdBool[0] = button(this, "cmdBool_0", QStringLiteral("AND"), {400, 378, 74, 24});
     cmdBool[1] = button(this, "cmdBool_1", QStringLiteral("OR"), {478, 378, 74, 24});
 
-    plainLabel(this, "Label6", QStringLiteral("Output Unit"), {56, 408, 68, 20});
-    lblOutUnit = readout(this, "lblOutUnit", {126, 408, 40, 20});
-    plainLabel(this, "Label8", QStringLiteral("Ch"), {172, 408, 20, 20});
-    lblOutChannel = readout(this, "lblOutChannel", {194, 408, 40, 20});
+    plainLabel(this, "Label6", QStringLiteral("Output Unit"), {56, 408, 72, 20});
+    lblOutUnit = readout(this, "lblOutUnit", {130, 408, 40, 20});
+    plainLabel(this, "Label8", QStringLiteral("Ch"), {178, 408, 20, 20});
+    lblOutChannel = readout(this, "lblOutChannel", {200, 408, 40, 20});
     plainLabel(this, "Label7", QStringLiteral("Input Unit"), {320, 408, 68, 20});
     lblInUnit = readout(this, "lblInUnit", {390, 408, 40, 20});
     plainLabel(this, "Label9", QStringLiteral("Ch"), {436, 408, 20, 20});

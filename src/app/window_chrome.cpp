@@ -19,16 +19,9 @@ void frmVorn6Main::wireShellControls()
     connect(cmdClose, &QPushButton::clicked, this, &frmVorn6Main::cmdClose_Click);
     connect(cmdMin, &QPushButton::clicked, this, &frmVorn6Main::cmdMin_Click);
     lblError->installEventFilter(this);
-    // One-shot timers: each tick ends an indicator's flash.
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        Shape1->setFillColour(Colours::Green);
-    });
-    connect(Timer3, &QTimer::timeout, this, [this] {
-        ResetBackColour(cmdMapIt);
-    });
-    connect(Timer4, &QTimer::timeout, this, [this] {
-        Shape2->setFillColour(Colours::Green);
-    });
+    // One-shot timers: each tick ends a lamp's flash (the routing buttons end the Map Tally flash).
+    connect(Timer2, &QTimer::timeout, this, [this] { Shape1->setFillColour(Colours::Green); });
+    connect(Timer4, &QTimer::timeout, this, [this] { Shape2->setFillColour(Colours::Green); });
 }
 
 double frmVorn6Main::twipsPerPixelX() const
@@ -160,8 +153,8 @@ void frmVorn6Main::paintEvent(QPaintEvent *)
     card(painter, QRectF(48.5, 73.5, 260, 457));
     card(painter, QRectF(312.5, 73.5, 246, 457));
     painter.setPen(QPen(CardEdge, 1));
-    painter.drawLine(QPointF(54, 465.5), QPointF(302, 465.5));
-    painter.drawLine(QPointF(318, 465.5), QPointF(552, 465.5));
+    painter.drawLine(QPointF(54, 469.5), QPointF(302, 469.5));
+    painter.drawLine(QPointF(318, 469.5), QPointF(552, 469.5));
 
     QFont brand = font();
     brand.setBold(true);
