@@ -3,6 +3,7 @@
 #include "app/shape_lamp.h"
 #include "link/frm_verbose.h"
 #include "platform/colours.h"
+#include "units/frm_unit_bits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,7 +30,7 @@ private slots:
     void enableControls_data();
     void enableControls();
     void focusGoesToOutputList();
-    void closeRequestClosesConsole();
+    void closeRequestClosesSecondaryWindows();
 };
 
 namespace {
@@ -180,17 +181,21 @@ void TestWindowChrome::focusGoesToOutputList()
     QTRY_VERIFY(h.w().List1->hasFocus());
 }
 
-void TestWindowChrome::closeRequestClosesConsole()
+void TestWindowChrome::closeRequestClosesSecondaryWindows()
 {
     WindowHarness h(Keys);
     QVERIFY(h.goOnline());
     h.w().show();
     h.w().Check2->setChecked(true);
     QVERIFY(h.w().Verbose && h.w().Verbose->isVisible());
+    QTest::mouseClick(h.w().Check1, Qt::LeftButton);
+    QVERIFY(h.w().UnitBitsWindow && h.w().UnitBitsWindow->isVisible());
     QSignalSpy ended(&h.w(), &frmVorn6Main::endProgram);
     QVERIFY(h.w().close());
     QTRY_VERIFY(!h.w().Verbose);
+    QTRY_VERIFY(!h.w().UnitBitsWindow);
     QVERIFY(!h.w().Check2->isChecked());
+    QVERIFY(!h.w().Check1->isChecked());
     QCOMPARE(ended.count(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Going online and offline against the simulator: the lines on the wire, the version,
@@ -21,6 +22,7 @@ private slots:
     void version_data();
     void version();
     void reopensClosedPort();
+    void reopensLostPort();
     void buttonGoesOffline();
     void buttonGoesOnline();
     void markupInSystemName();
@@ -96,6 +98,30 @@ void TestConnection::reopensClosedPort()
     QVERIFY(h.w().GoOnline());
     QVERIFY(h.port.isOpen());
     verifyOnlineControls(h.w(), true);
+}
+
+// The adapter went away and came back (the simulator hangs up on line 9 and serves a new
+// device at the same path): going online by the button finds it again.
+void TestConnection::reopensLostPort()
+{
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("vorn6-link"));
+    WindowHarness h(SystemKeys, {"--link", link, "--hangup-after", "9", "--return-after", "200"});
+    QVERIFY(h.goOnline());
+    h.w().SendCommand(QStringLiteral("VER"));
+    QVERIFY(!h.port.isOpen());
+    // The device is back once it can be opened again.
+    SerialPort probe;
+    probe.setDevicePath(link);
+    QTRY_VERIFY(probe.open());
+    probe.close();
+    QTest::mouseClick(h.w().cmdOnline, Qt::LeftButton);
+    verifyOnlineControls(h.w(), false);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QTest::mouseClick(h.w().cmdOnline, Qt::LeftButton);
+    QVERIFY(h.port.isOpen());
+    verifyOnlineControls(h.w(), true);
+    QVERIFY(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")));
 }
 
 void TestConnection::buttonGoesOffline()
