@@ -139,6 +139,8 @@ void TestStartUp::deviceAnswers()
     const QStringList lines = h.sim.receivedLines();
     QCOMPARE(lines.mid(0, 8), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n", "\\r\\n",
                                            "\\r\\n"}));
+    // Then the whole table is read.
+    QVERIFY2(lines.mid(8).contains(QStringLiteral("RawMap 1\\r\\n")), qPrintable(lines.join(u' ')));
     // The window is cut to its outline.
     QVERIFY(w.mask().contains(QPoint(300, 300)));
     QVERIFY(!w.mask().contains(QPoint(20, 300)));
