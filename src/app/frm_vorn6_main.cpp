@@ -98,6 +98,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     wireRoutingPanels();
     wireShellControls();
     wireLinkControls();
+    connectFileButtons();
 
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);

@@ -1,0 +1,138 @@
+#include "platform/colours.h"
+#include "tally_fixture.h"
+
+#include <QLabel>
+
+using namespace TallyFixture;
+
+namespace {
+const QString Cam1Route = QStringLiteral("[3][4][1][1][1][0][0][0]");
+const QByteArray DeviceTable("[3][4][1][1][1][0][0][0]\r\n[4][2][2][2][1][0][0][0]\r\n");
+} // namespace
+
+class TestResetRefresh : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void clearAllCancelledChangesNothing_data();
+    void clearAllCancelledChangesNothing();
+    void clearAllOnlineResetsDeviceAndTests();
+    void clearAllOfflineSendsNothing();
+    void refreshEndsTestsThenReadsTheTable();
+};
+
+void TestResetRefresh::initTestCase()
+{
+    limitTestTime();
+}
+
+void TestResetRefresh::clearAllCancelledChangesNothing_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::newRow("online") << true;
+    QTest::newRow("offline") << false;
+}
+
+void TestResetRefresh::clearAllCancelledChangesNothing()
+{
+    QFETCH(bool, online);
+    WindowHarness h(IniKeys);
+    QVERIFY(online ? h.goOnline() : h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    h.w().OutMaps.set(1, QStringLiteral(" 1"));
+    h.w().lblFileName->setText(QStringLiteral("show.vn6"));
+    h.dialogs.answer(MsgAnswer::Cancel);
+
+    click(h.w().cmdInit);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.text, QStringLiteral("Are you absolutely sure you want to Clear ALL ??"));
+    QCOMPARE(box.title, QStringLiteral("Clear All"));
+    QCOMPARE(box.buttons, MsgButtons::OkCancel);
+    // Enter on the box answers Cancel.
+    QCOMPARE(box.defaultButton, MsgAnswer::Cancel);
+    QCOMPARE(box.icon, MsgIcon::None);
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+    QCOMPARE(h.w().LocalMaps.value(1), Cam1Route);
+    QCOMPARE(h.w().OutMaps.value(1), QStringLiteral(" 1"));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("show.vn6"));
+}
+
+void TestResetRefresh::clearAllOnlineResetsDeviceAndTests()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    QVERIFY(writeBytes(table, DeviceTable));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    h.w().TestOn(3);
+    QVERIFY(h.w().TestStates.value(3));
+    h.w().lblFileName->setText(QStringLiteral("show.vn6"));
+    h.sim.mark();
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdInit);
+
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n"}));
+    QVERIFY(h.sim.tableEntries().isEmpty());
+    QVERIFY(!h.w().TestStates.value(3));
+    QCOMPARE(h.w().List1->rowTextColour(2), Colours::ListText);
+    QCOMPARE(h.w().LocalMaps.value(1), QString());
+    QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t\t\t"));
+    QCOMPARE(h.w().lblFileName->text(), QString());
+}
+
+void TestResetRefresh::clearAllOfflineSendsNothing()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    h.w().LocalMaps.set(5, QStringLiteral("[4][2][2][2][1][0][0][0]"));
+    h.w().lblFileName->setText(QStringLiteral("show.vn6"));
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdInit);
+
+    QVERIFY(h.sim.receivedLines().isEmpty());
+    for (int k = 0; k <= 5; ++k) {
+        QCOMPARE(h.w().LocalMaps.value(k), QString());
+        QCOMPARE(h.w().OutMaps.value(k), QString());
+    }
+    QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t\t\t"));
+    QCOMPARE(h.w().lblFileName->text(), QString());
+}
+
+void TestResetRefresh::refreshEndsTestsThenReadsTheTable()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    QVERIFY(writeBytes(table, DeviceTable));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().TestOn(1);
+    QVERIFY(h.w().TestStates.value(1));
+    h.sim.mark();
+
+    click(h.w().cmdRefresh);
+
+    QVERIFY(!h.w().TestStates.value(1));
+    QCOMPARE(h.w().List1->rowTextColour(0), Colours::ListText);
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{"Refresh\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n"}));
+    QCOMPARE(h.w().MapStrings, int16_t(2));
+    QCOMPARE(h.w().LocalMaps.value(1), h.sim.tableEntries().value(0));
+    QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t 1\t\t"));
+    QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t 4\t\t"));
+}
+
+QTEST_MAIN(TestResetRefresh)
+#include "tst_reset_refresh.moc"

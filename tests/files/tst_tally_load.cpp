@@ -1,0 +1,285 @@
+#include "files/tally_records.h"
+#include "tally_fixture.h"
+
+#include <QLabel>
+
+using namespace TallyFixture;
+
+namespace {
+const QString OpenTitle = QStringLiteral("Open Tally file and upload to matrix");
+const QString Cam1Route = QStringLiteral("[3][4][1][1][1][0][0][0]");
+const QString Cam4Route = QStringLiteral("[4][1][2][2][1][0][0][0]");
+} // namespace
+
+class TestTallyLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void offlineLoad_data();
+    void offlineLoad();
+    void readingRulesApply();
+    void missingFileChangesNothing();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void cancelledDialogChangesNothing();
+    void moreThan1000RecordsLoadsTheFirst1000();
+
+    void onlineFullLoadOfEmptyFileInitialises();
+    void onlineLoadSendsEveryRecord_data();
+    void onlineLoadSendsEveryRecord();
+    void onlineLoadStopsAtARefusedRecord();
+};
+
+void TestTallyLoad::initTestCase()
+{
+    limitTestTime();
+}
+
+void TestTallyLoad::offlineLoad_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("full") << true;
+    QTest::newRow("partial") << false;
+}
+
+void TestTallyLoad::offlineLoad()
+{
+    QFETCH(bool, full);
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    h.w().LocalMaps.set(4, Cam4Route);
+    h.w().LocalMaps.set(2, QStringLiteral("[3][5][2][2][1][0][0][0]"));
+    const QString path = h.dir.filePath(QStringLiteral("two.vn6"));
+    QVERIFY(writeBytes(path, "[3][5][1][2][1][0][0][0]\r\n[4][2][1][1][1][2][1][1]\r\n"));
+    h.dialogs.chooseFile(path);
+
+    click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
+
+    QCOMPARE(h.dialogs.fileDialogs().size(), 1);
+    QCOMPARE(h.dialogs.fileDialogs().at(0).title, OpenTitle);
+    QCOMPARE(h.dialogs.fileDialogs().at(0).filter, QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6"));
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QCOMPARE(h.w().LocalMaps.value(2), QStringLiteral("[3][5][1][2][1][0][0][0]"));
+    QCOMPARE(h.w().LocalMaps.value(5), QStringLiteral("[4][2][1][1][1][2][1][1]"));
+    QCOMPARE(h.w().LocalMaps.value(1), full ? QString() : Cam1Route);
+    QCOMPARE(h.w().LocalMaps.value(4), full ? QString() : Cam4Route);
+    QCOMPARE(h.w().RawMaps.value(0), QStringLiteral("[3][5][1][2][1][0][0][0]"));
+    QCOMPARE(h.w().RawMaps.value(1), QStringLiteral("[4][2][1][1][1][2][1][1]"));
+    QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Mapping  1"));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("two.vn6"));
+    QCOMPARE(h.w().List1->rowText(1), QStringLiteral("Cam 2\t 2\t\t"));
+    QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t 1\t&\t 3"));
+    QCOMPARE(h.w().List1->rowText(0), full ? QStringLiteral("Cam 1\t\t\t") : QStringLiteral("Cam 1\t 1\t\t"));
+    QVERIFY(h.w().cmdMapIt->isEnabled());
+}
+
+void TestTallyLoad::readingRulesApply()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("edited.vn6"));
+    // Blank lines, leading blanks, quotes and a comma, with LF line ends: two records.
+    QVERIFY(writeBytes(path, "\n   \"[3][4][1][1][1][0][0][0]\"\n\n  [3][6][2][1][1][0][0][0],\n   \n"));
+    h.dialogs.chooseFile(path);
+
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.w().LocalMaps.value(1), QStringLiteral("[3][4][1][1][1][0][0][0]"));
+    QCOMPARE(h.w().LocalMaps.value(3), QStringLiteral("[3][6][2][1][1][0][0][0]"));
+    QCOMPARE(h.w().OutMaps.value(3), QStringLiteral(" 3"));
+    QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Mapping  1"));
+}
+
+void TestTallyLoad::missingFileChangesNothing()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    h.dialogs.chooseFile(h.dir.filePath(QStringLiteral("typed name.vn6")));
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.text, QStringLiteral("File does not exist"));
+    QCOMPARE(box.title, QStringLiteral("File Error"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Information);
+    QCOMPARE(h.w().LocalMaps.value(1), Cam1Route);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+    QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Download"));
+}
+
+void TestTallyLoad::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("folder") << QStringLiteral("folder.vn6") << QByteArray();
+    QTest::newRow("binary junk") << QStringLiteral("junk.vn6") << QByteArray("[3][4][1]\0\x01\x02\x03\xff", 13);
+}
+
+void TestTallyLoad::unreadableFileChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    WindowHarness h(IniKeys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    const QString path = h.dir.filePath(name);
+    if (name.startsWith(QLatin1String("folder"))) {
+        QVERIFY(QDir(h.dir.path()).mkdir(name));
+    } else {
+        QVERIFY(writeBytes(path, bytes));
+    }
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    QCOMPARE(h.dialogs.shown().at(0).title, QStringLiteral("File Error"));
+    QVERIFY2(h.dialogs.shown().at(0).text.contains(path), qPrintable(h.dialogs.shown().at(0).text));
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+    QCOMPARE(h.w().LocalMaps.value(1), Cam1Route);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+    QVERIFY(h.w().cmdMapIt->isEnabled());
+}
+
+void TestTallyLoad::cancelledDialogChangesNothing()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    h.dialogs.chooseFile(QString());
+
+    click(h.w().cmdPartLoadMatrix);
+
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+    QCOMPARE(h.w().LocalMaps.value(1), Cam1Route);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+}
+
+void TestTallyLoad::moreThan1000RecordsLoadsTheFirst1000()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    QStringList records;
+    for (int n = 1; n <= 1001; ++n) {
+        records.append(QStringLiteral("[3][4][1][1][1][0][0][0]%1").arg(n));
+    }
+    const QString path = h.dir.filePath(QStringLiteral("big.vn6"));
+    QVERIFY(writeBytes(path, TallyFileBytes(records)));
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    QVERIFY2(h.dialogs.shown().at(0).text.contains(QLatin1String("1001 records")),
+             qPrintable(h.dialogs.shown().at(0).text));
+    QCOMPARE(h.w().RawMaps.value(999), records.at(999));
+    QCOMPARE(h.w().LocalMaps.value(1), records.at(999));
+    QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Mapping  999"));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("big.vn6"));
+}
+
+void TestTallyLoad::onlineFullLoadOfEmptyFileInitialises()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    const QString path = h.dir.filePath(QStringLiteral("empty.vn6"));
+    QVERIFY(writeBytes(path, {}));
+    h.dialogs.chooseFile(path);
+
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n"}));
+    QVERIFY(h.sim.tableEntries().isEmpty());
+    QCOMPARE(h.w().LocalMaps.value(1), QString());
+    QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t\t\t"));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("empty.vn6"));
+}
+
+void TestTallyLoad::onlineLoadSendsEveryRecord_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("full") << true;
+    QTest::newRow("partial") << false;
+}
+
+void TestTallyLoad::onlineLoadSendsEveryRecord()
+{
+    QFETCH(bool, full);
+    WindowHarness h(IniKeys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("mixed.vn6"));
+    QVERIFY(writeBytes(path, "[3][4][1][1][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n[4][2][2][2][1][1][1][2]\r\n"));
+    h.dialogs.chooseFile(path);
+
+    click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
+
+    QStringList expected{"Map 3 4 1 1\\r\\n", "Map 4 1 1 2\\r\\n", "AND 4 1 2 1\\r\\n", "Map 4 2 2 2\\r\\n",
+                         "OR 4 2 1 1\\r\\n"};
+    if (full) {
+        expected = QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n"} + expected;
+    }
+    QCOMPARE(h.sim.linesSinceMark(), expected);
+    QCOMPARE(h.sim.tableEntries().size(), 3);
+    QCOMPARE(h.w().LocalMaps.value(4), QStringLiteral("[4][1][1][2][1][2][1][1]"));
+    QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t 4\t||\t 1"));
+    QVERIFY(h.dialogs.shown().isEmpty());
+}
+
+void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
+{
+    // The device leaves every "ClrMap" unanswered: record 3, an unassignment, is refused.
+    WindowHarness h(IniKeys, {QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
+                              QStringLiteral("ClrMap")});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.w().LocalMaps.set(3, QStringLiteral("[3][6][1][1][1][0][0][0]"));
+    h.w().LocalMaps.set(5, QStringLiteral("[4][2][1][1][1][0][0][0]"));
+    const QString path = h.dir.filePath(QStringLiteral("five.vn6"));
+    QVERIFY(writeBytes(path, "[3][4][1][1][1][0][0][0]\r\n[3][5][1][2][1][0][0][0]\r\n[3][6][0][0][1][0][0][0]\r\n"
+                             "[4][1][2][1][1][0][0][0]\r\n[4][2][2][2][1][0][0][0]\r\n"));
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdPartLoadMatrix);
+
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{"Map 3 4 1 1\\r\\n", "Map 3 5 1 2\\r\\n", "Res 3  6\\r\\n", "ClrMap 3  6\\r\\n"}));
+    QCOMPARE(h.w().LocalMaps.value(1), QStringLiteral("[3][4][1][1][1][0][0][0]"));
+    QCOMPARE(h.w().LocalMaps.value(2), QStringLiteral("[3][5][1][2][1][0][0][0]"));
+    QCOMPARE(h.w().LocalMaps.value(3), QStringLiteral("[3][6][1][1][1][0][0][0]"));
+    QCOMPARE(h.w().LocalMaps.value(4), QString());
+    QCOMPARE(h.w().LocalMaps.value(5), QStringLiteral("[4][2][1][1][1][0][0][0]"));
+    QCOMPARE(h.w().RawMaps.value(2), QStringLiteral("[3][6][0][0][1][0][0][0]"));
+    QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Mapping  1"));
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.title, QStringLiteral("Load Stopped"));
+    QVERIFY2(box.text.contains(QLatin1String("record 3 of 5")) && box.text.contains(QLatin1String("[3][6][0][0]")) &&
+                 box.text.contains(QLatin1String("Records 1 to 2 were loaded")),
+             qPrintable(box.text));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("five.vn6"));
+    QVERIFY(h.w().cmdMapIt->isEnabled());
+}
+
+QTEST_MAIN(TestTallyLoad)
+#include "tst_tally_load.moc"

@@ -1,0 +1,89 @@
+#include "tally_fixture.h"
+
+#include <QLabel>
+
+using namespace TallyFixture;
+
+class TestTallyRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void onlineSaveClearLoadRestoresTheDeviceTable();
+    void offlineSaveClearLoadRestoresTheProgramTable();
+};
+
+void TestTallyRoundTrip::initTestCase()
+{
+    limitTestTime();
+}
+
+void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    // Single and boolean routes, an output that is not configured, in the device's own order.
+    QVERIFY(writeBytes(table, "[4][2][2][2][1][0][0][0]\r\n"
+                              "[3][4][1][1][1][2][1][1]\r\n"
+                              "[9][9][1][2][1][0][0][0]\r\n"
+                              "[3][6][2][1][1][1][2][2]\r\n"
+                              "[4][1][1][2][1][0][0][0]\r\n"));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    const QStringList before = h.sim.tableEntries();
+    QCOMPARE(before.size(), 5);
+    const QString path = h.dir.filePath(QStringLiteral("backup.vn6"));
+
+    h.dialogs.chooseFile(path);
+    click(h.w().cmdSaveMatrix);
+    h.dialogs.answer(MsgAnswer::Ok);
+    click(h.w().cmdInit);
+    QVERIFY(h.sim.tableEntries().isEmpty());
+    QCOMPARE(h.w().lblFileName->text(), QString());
+    h.dialogs.chooseFile(path);
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.sim.tableEntries(), before);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("backup.vn6"));
+    QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t 1\t&\t 3"));
+    QCOMPARE(h.w().List1->rowText(2), QStringLiteral("Cam 3\t 3\t||\t 2"));
+    QVERIFY(h.dialogs.allAnswersUsed());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+}
+
+void TestTallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][2][1][1]"));
+    h.w().LocalMaps.set(3, QStringLiteral("[3][6][2][2][1][0][0][0]"));
+    h.w().LocalMaps.set(5, QStringLiteral("[4][2][1][2][1][2][2][2]"));
+    QStringList before;
+    for (int k = 1; k <= 5; ++k) {
+        before.append(h.w().LocalMaps.value(k));
+    }
+    const QString path = h.dir.filePath(QStringLiteral("offline.vn6"));
+
+    h.dialogs.chooseFile(path);
+    click(h.w().cmdSaveMatrix);
+    const QStringList rowsBefore{h.w().List1->rowText(0), h.w().List1->rowText(2), h.w().List1->rowText(4)};
+    h.dialogs.answer(MsgAnswer::Ok);
+    click(h.w().cmdInit);
+    QCOMPARE(h.w().LocalMaps.value(1), QString());
+    h.dialogs.chooseFile(path);
+    click(h.w().cmdLoadMatrix);
+
+    QStringList after;
+    for (int k = 1; k <= 5; ++k) {
+        after.append(h.w().LocalMaps.value(k));
+    }
+    QCOMPARE(after, before);
+    QCOMPARE((QStringList{h.w().List1->rowText(0), h.w().List1->rowText(2), h.w().List1->rowText(4)}), rowsBefore);
+    QVERIFY(h.sim.receivedLines().isEmpty());
+}
+
+QTEST_MAIN(TestTallyRoundTrip)
+#include "tst_tally_round_trip.moc"

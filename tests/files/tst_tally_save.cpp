@@ -1,0 +1,255 @@
+#include "files/tally_records.h"
+#include "tally_fixture.h"
+
+#include <QLabel>
+#include <QTimer>
+
+using namespace TallyFixture;
+
+namespace {
+const QString SaveTitle = QStringLiteral("Save Tally Matrix to File");
+const QString TallyFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6");
+const QByteArray OldBytes("[1][1][1][1][1][0][0][0]\r\n");
+// The device's table in its own order, not that of the outputs.
+const QByteArray DeviceTable("[4][1][2][1][1][0][0][0]\r\n"
+                             "[3][5][1][2][1][0][0][0]\r\n"
+                             "[3][4][1][1][1][2][2][1]\r\n"
+                             "[4][2][2][2][1][0][0][0]\r\n"
+                             "[3][6][1][1][1][2][1][2]\r\n");
+} // namespace
+
+class TestTallySave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void offlineSaveWritesOutputOrder();
+    void offlineSaveWithoutRoutesWritesNothing_data();
+    void offlineSaveWithoutRoutesWritesNothing();
+    void cancelAndNoLeaveEverything_data();
+    void cancelAndNoLeaveEverything();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void longNameIsCutInTheLabel();
+
+    void onlineCompressGoesOutEvenWhenCancelled();
+    void onlineSaveWritesDeviceOrder();
+    void onlineSaveCancelledDuringDownloadWritesWhatWasRead();
+};
+
+void TestTallySave::initTestCase()
+{
+    limitTestTime();
+}
+
+void TestTallySave::offlineSaveWritesOutputOrder()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(5, QStringLiteral("[4][2][2][2][1][0][0][0]"));
+    h.w().LocalMaps.set(2, QStringLiteral("[3][5][1][1][1][2][1][2]"));
+    const QString path = h.dir.filePath(QStringLiteral("studio a"));
+    h.dialogs.chooseFile(path);
+
+    click(h.w().cmdSaveMatrix);
+
+    QCOMPARE(fileBytes(path), QByteArray("[3][5][1][1][1][2][1][2]\r\n[4][2][2][2][1][0][0][0]\r\n"));
+    QCOMPARE(h.dialogs.fileDialogs().size(), 1);
+    QCOMPARE(h.dialogs.fileDialogs().at(0).title, SaveTitle);
+    QCOMPARE(h.dialogs.fileDialogs().at(0).filter, TallyFilter);
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("studio a"));
+    // The output list is redrawn from the table: output 2 shows the OR of inputs 1 and 3.
+    QCOMPARE(h.w().List1->rowText(1), QStringLiteral("Cam 2\t 1\t||\t 3"));
+}
+
+void TestTallySave::offlineSaveWithoutRoutesWritesNothing_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("new file") << false;
+    QTest::newRow("existing file emptied after Yes") << true;
+}
+
+void TestTallySave::offlineSaveWithoutRoutesWritesNothing()
+{
+    QFETCH(bool, fileExists);
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("empty.vn6"));
+    if (fileExists) {
+        QVERIFY(writeBytes(path, OldBytes));
+        h.dialogs.answer(MsgAnswer::Yes);
+    }
+    h.dialogs.chooseFile(path);
+
+    click(h.w().cmdSaveMatrix);
+
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(fileBytes(path), QByteArray());
+    QCOMPARE(h.dialogs.shown().size(), fileExists ? 1 : 0);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("empty.vn6"));
+}
+
+void TestTallySave::cancelAndNoLeaveEverything_data()
+{
+    QTest::addColumn<bool>("cancelDialog");
+    QTest::newRow("dialog cancelled") << true;
+    QTest::newRow("overwrite answered No") << false;
+}
+
+void TestTallySave::cancelAndNoLeaveEverything()
+{
+    QFETCH(bool, cancelDialog);
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][0][0][0]"));
+    const QString path = h.dir.filePath(QStringLiteral("show.vn6"));
+    QVERIFY(writeBytes(path, OldBytes));
+    if (cancelDialog) {
+        h.dialogs.chooseFile(QString());
+    } else {
+        h.dialogs.chooseFile(path);
+        h.dialogs.answer(MsgAnswer::No);
+    }
+
+    click(h.w().cmdSaveMatrix);
+
+    QCOMPARE(fileBytes(path), OldBytes);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+    QCOMPARE(folderEntries(h.dir.path()), (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("show.vn6")}));
+    if (cancelDialog) {
+        QVERIFY(h.dialogs.shown().isEmpty());
+    } else {
+        QCOMPARE(h.dialogs.shown().size(), 1);
+        const MessageBoxRequest &box = h.dialogs.shown().at(0);
+        QCOMPARE(box.text, QStringLiteral("Do you want to Ovewrwrite existing file"));
+        QCOMPARE(box.title, QStringLiteral("File Already Exists"));
+        QCOMPARE(box.buttons, MsgButtons::YesNo);
+        QCOMPARE(box.defaultButton, MsgAnswer::Yes);
+        QCOMPARE(box.icon, MsgIcon::None);
+    }
+    QVERIFY(h.dialogs.allAnswersUsed());
+}
+
+void TestTallySave::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    // Both fail for root too, which the tests run as.
+    QTest::newRow("parent is a regular file") << QStringLiteral("show.vn6/new.vn6");
+    QTest::newRow("folder in the file's place") << QStringLiteral("folder.vn6");
+}
+
+void TestTallySave::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, target);
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][0][0][0]"));
+    QVERIFY(writeBytes(h.dir.filePath(QStringLiteral("show.vn6")), OldBytes));
+    QVERIFY(QDir(h.dir.path()).mkpath(QStringLiteral("folder.vn6")));
+    QVERIFY(writeBytes(h.dir.filePath(QStringLiteral("folder.vn6/inside.vn6")), OldBytes));
+    const QString path = h.dir.filePath(target);
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdSaveMatrix);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.title, QStringLiteral("File Error"));
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(fileBytes(h.dir.filePath(QStringLiteral("show.vn6"))), OldBytes);
+    QCOMPARE(fileBytes(h.dir.filePath(QStringLiteral("folder.vn6/inside.vn6"))), OldBytes);
+    QCOMPARE(folderEntries(h.dir.path()),
+             (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("folder.vn6"), QStringLiteral("show.vn6")}));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+}
+
+void TestTallySave::longNameIsCutInTheLabel()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.readConfig());
+    h.w().show();
+    const QString name = QString(50, u'a') + QStringLiteral("bcdef.vn6");
+    h.dialogs.chooseFile(h.dir.filePath(name));
+
+    click(h.w().cmdSaveMatrix);
+
+    QVERIFY(QFileInfo::exists(h.dir.filePath(name)));
+    QCOMPARE(h.w().lblFileName->text(), QString(50, u'a'));
+}
+
+void TestTallySave::onlineCompressGoesOutEvenWhenCancelled()
+{
+    WindowHarness h(IniKeys);
+    QVERIFY(h.goOnline());
+    h.w().show();
+    h.dialogs.chooseFile(QString());
+
+    click(h.w().cmdSaveMatrix);
+
+    QCOMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Comp\\r\\n")});
+    QCOMPARE(h.dialogs.fileDialogs().size(), 1);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+}
+
+void TestTallySave::onlineSaveWritesDeviceOrder()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    QVERIFY(writeBytes(table, DeviceTable));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("online.vn6"));
+    h.dialogs.chooseFile(path);
+
+    click(h.w().cmdSaveMatrix);
+
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n", "RawMap 4\\r\\n",
+                          "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
+    QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
+    QCOMPARE(TallyRecords(fileBytes(path)).size(), 5);
+    QCOMPARE(h.w().MapStrings, int16_t(5));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("online.vn6"));
+}
+
+void TestTallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    QVERIFY(writeBytes(table, DeviceTable));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("part.vn6"));
+    h.dialogs.chooseFile(path);
+    // The operator presses "Cancel" once the second entry is shown; the reading sees the
+    // click before its third entry, which it still reads.
+    QTimer operatorWatch;
+    operatorWatch.setInterval(0);
+    QObject::connect(&operatorWatch, &QTimer::timeout, &h.w(), [&] {
+        if (h.w().lblDownloading->text() == QLatin1String("Downloading  2")) {
+            operatorWatch.stop();
+            click(h.w().cmdCancelDownload);
+        }
+    });
+    operatorWatch.start();
+
+    click(h.w().cmdSaveMatrix);
+
+    QCOMPARE(h.w().MapStrings, int16_t(3));
+    QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries().mid(0, 3)));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("part.vn6"));
+}
+
+QTEST_MAIN(TestTallySave)
+#include "tst_tally_save.moc"
