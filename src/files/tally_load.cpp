@@ -11,6 +11,8 @@
 namespace {
 // RawMaps holds the records in slots 0..999.
 constexpr qsizetype MaxRecords = 1000;
+// Enough of a refused record to recognise it in the message.
+constexpr qsizetype ShownRecordLength = 80;
 } // namespace
 
 void frmVorn6Main::cmdLoadMatrix_Click()
@@ -50,7 +52,7 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
 
     // The whole file is read before anything is changed, so that a file that cannot be
     // read leaves the device and the table as they were.
-    TallyFileContents file = ReadTallyFile(TallyFile);
+    const TallyFileContents file = ReadTallyFile(TallyFile);
     if (!file.error.isEmpty()) {
         EnableControls(true);
         ShowFileMessage(QStringLiteral("File Error"),
@@ -106,7 +108,8 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
                                             .arg(k);
         ShowFileMessage(QStringLiteral("Load Stopped"),
                         QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not accept: %4\n%5")
-                            .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile), records.at(k),
+                            .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile),
+                                 records.at(k).left(ShownRecordLength),
                                  loaded));
     } else if (recordsInFile > MaxRecords) {
         ShowFileMessage(QStringLiteral("Load Incomplete"),
