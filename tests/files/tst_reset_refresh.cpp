@@ -69,7 +69,7 @@ void TestResetRefresh::clearAllOnlineResetsDeviceAndTests()
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
     WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
     h.w().TestOn(3);
@@ -116,7 +116,7 @@ void TestResetRefresh::refreshEndsTestsThenReadsTheTable()
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
     WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().TestOn(1);
     QVERIFY(h.w().TestStates.value(1));

@@ -131,7 +131,7 @@ void TestTallyLoad::unreadableFileChangesNothing()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     WindowHarness h(IniKeys);
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
     const QString path = h.dir.filePath(name);
@@ -157,7 +157,7 @@ void TestTallyLoad::unreadableFileChangesNothing()
 void TestTallyLoad::cancelledDialogChangesNothing()
 {
     WindowHarness h(IniKeys);
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
     h.dialogs.chooseFile(QString());
@@ -198,7 +198,7 @@ void TestTallyLoad::moreThan1000RecordsLoadsTheFirst1000()
 void TestTallyLoad::onlineFullLoadOfEmptyFileInitialises()
 {
     WindowHarness h(IniKeys);
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
     const QString path = h.dir.filePath(QStringLiteral("empty.vn6"));
@@ -225,7 +225,7 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
 {
     QFETCH(bool, full);
     WindowHarness h(IniKeys);
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("mixed.vn6"));
     QVERIFY(writeBytes(path, "[3][4][1][1][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n[4][2][2][2][1][1][1][2]\r\n"));
@@ -250,7 +250,7 @@ void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
     // The device leaves every "ClrMap" unanswered: record 3, an unassignment, is refused.
     WindowHarness h(IniKeys, {QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
                               QStringLiteral("ClrMap")});
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(3, QStringLiteral("[3][6][1][1][1][0][0][0]"));
     h.w().LocalMaps.set(5, QStringLiteral("[4][2][1][1][1][0][0][0]"));

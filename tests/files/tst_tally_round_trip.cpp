@@ -30,7 +30,7 @@ void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
                               "[3][6][2][1][1][1][2][2]\r\n"
                               "[4][1][1][2][1][0][0][0]\r\n"));
     WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QStringList before = h.sim.tableEntries();
     QCOMPARE(before.size(), 5);

@@ -189,7 +189,7 @@ void TestTallySave::longNameIsCutInTheLabel()
 void TestTallySave::onlineCompressGoesOutEvenWhenCancelled()
 {
     WindowHarness h(IniKeys);
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.dialogs.chooseFile(QString());
 
@@ -206,7 +206,7 @@ void TestTallySave::onlineSaveWritesDeviceOrder()
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
     WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("online.vn6"));
     h.dialogs.chooseFile(path);
@@ -228,7 +228,7 @@ void TestTallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
     WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
-    QVERIFY(h.goOnline());
+    QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("part.vn6"));
     h.dialogs.chooseFile(path);

@@ -49,19 +49,6 @@ public:
         return markSimLog();
     }
 
-    // A lone CR of the probe is logged only once the simulator knows no LF follows: a line
-    // of its own, once logged, shows that everything sent before it is in the log too.
-    bool markSimLog()
-    {
-        window->SendCommand(QStringLiteral("LOGMARK"));
-        const bool logged = QTest::qWaitFor([this] {
-            const QStringList lines = sim.receivedLines();
-            return !lines.isEmpty() && lines.last() == QLatin1String("LOGMARK\\r\\n");
-        });
-        sim.mark();
-        return logged;
-    }
-
     // The operator's click on a row of a list.
     static void clickRow(MultiColumnList *list, int row, Qt::KeyboardModifiers modifiers = {})
     {

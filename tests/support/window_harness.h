@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -67,6 +68,19 @@ public:
         }
         sim.mark();
         return true;
+    }
+
+    // A lone CR of the probe is logged only once the simulator knows no LF follows: a line
+    // of its own, once logged, shows that everything sent before it is in the log too.
+    bool markSimLog()
+    {
+        window->SendCommand(QStringLiteral("LOGMARK"));
+        const bool logged = QTest::qWaitFor([this] {
+            const QStringList lines = sim.receivedLines();
+            return !lines.isEmpty() && lines.last() == QLatin1String("LOGMARK\\r\\n");
+        });
+        sim.mark();
+        return logged;
     }
 
     QTemporaryDir dir;
