@@ -205,6 +205,17 @@ void tst_TypedInput::wholeColumnFromTheKeyboard()
 
     QCOMPARE(w.List1->selectedRow(), 19);
     QTRY_COMPARE(h.sim.tableEntries(), expected);
+
+    // Read back from the device, the table draws the same rows.
+    QStringList shown;
+    for (int r = 0; r < 20; ++r) {
+        shown.append(w.List1->rowText(r));
+    }
+    w.SyncWithVornSix();
+    for (int r = 0; r < 20; ++r) {
+        QCOMPARE(w.List1->rowText(r), shown.at(r));
+    }
+    QCOMPARE(w.List1->selectedRow(), 0);
     QVERIFY(h.dialogs.shown().isEmpty());
 }
 
