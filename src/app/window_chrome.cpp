@@ -42,6 +42,9 @@ QRegion frmVorn6Main::MakeWindowRegion(float ScaleX, float ScaleY, int16_t Offse
 
 void frmVorn6Main::cmdClose_Click()
 {
+    // A table reading that is running stops after its current entry instead of
+    // holding the program open to its end.
+    DownloadActive = false;
     emit endProgram();
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +25,7 @@ private slots:
     void dragByBackground_data();
     void dragByBackground();
     void closeButtonEndsAtOnce();
+    void closeButtonStopsTableReading();
     void minimise();
     void errorLabelClick();
     void lampsAndFlash();
@@ -85,6 +87,27 @@ void TestWindowChrome::closeButtonEndsAtOnce()
     QVERIFY(h.w().Verbose);
     QVERIFY(h.w().Check2->isChecked());
     QCOMPARE(h.sim.linesSinceMark(), QStringList());
+}
+
+// "X" while the whole table is being read: the reading stops at the entry it is on.
+void TestWindowChrome::closeButtonStopsTableReading()
+{
+    QTemporaryDir tables;
+    QFile table(tables.filePath(QStringLiteral("table.vn6")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    for (int c = 1; c <= 40; ++c) {
+        table.write(QStringLiteral("[1][%1][1][1][1][0][0][0]\r\n").arg(c).toLatin1());
+    }
+    table.close();
+    WindowHarness h(Keys, {"--table", table.fileName(), "--delay", "40"});
+    QVERIFY(h.goOnline());
+    h.w().show();
+    QSignalSpy ended(&h.w(), &frmVorn6Main::endProgram);
+    QTimer::singleShot(300, h.w().cmdClose, [&h] { h.w().cmdClose->click(); });
+    h.w().SyncWithVornSix();
+    QCOMPARE(ended.count(), 1);
+    const qsizetype reads = h.sim.linesSinceMark().filter(QStringLiteral("RawMap")).size();
+    QVERIFY2(reads > 0 && reads < 40, qPrintable(QString::number(reads)));
 }
 
 void TestWindowChrome::minimise()
