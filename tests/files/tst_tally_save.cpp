@@ -37,6 +37,7 @@ private slots:
     void onlineCompressGoesOutEvenWhenCancelled();
     void onlineSaveWritesDeviceOrder();
     void onlineSaveCancelledDuringDownloadWritesWhatWasRead();
+    void fileButtonsDuringTheDownloadDoNothing();
 };
 
 void TestTallySave::initTestCase()
@@ -249,6 +250,41 @@ void TestTallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
     QCOMPARE(h.w().MapStrings, int16_t(3));
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries().mid(0, 3)));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("part.vn6"));
+}
+
+void TestTallySave::fileButtonsDuringTheDownloadDoNothing()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    QVERIFY(writeBytes(table, DeviceTable));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline() && h.markSimLog());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("saved.vn6"));
+    h.dialogs.chooseFile(path);
+    // The file buttons stay enabled while the table is read; the operator presses them.
+    bool pressed = false;
+    QTimer operatorWatch;
+    operatorWatch.setInterval(0);
+    QObject::connect(&operatorWatch, &QTimer::timeout, &h.w(), [&] {
+        if (h.w().lblDownloading->text() == QLatin1String("Downloading  2")) {
+            operatorWatch.stop();
+            pressed = true;
+            click(h.w().cmdSaveMatrix);
+            click(h.w().cmdLoadMatrix);
+            click(h.w().cmdPartLoadMatrix);
+        }
+    });
+    operatorWatch.start();
+
+    click(h.w().cmdSaveMatrix);
+
+    QVERIFY(pressed);
+    QCOMPARE(h.dialogs.fileDialogs().size(), 1);
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n", "RawMap 4\\r\\n",
+                          "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
+    QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
 }
 
 QTEST_MAIN(TestTallySave)
