@@ -25,11 +25,14 @@ void frmVorn6Main::GetOutChannel()
     ReadBackMapping();
 }
 
+// The output labels are the address the output test uses: they follow every move of the
+// selection, not only the operator's own clicks and keys.
 void frmVorn6Main::ScrollOutputList()
 {
     const int row = List1->selectedRow();
     if (row >= 0 && row < OutputCount - 1) {
         List1->selectRow(row + 1);
+        GetOutChannel();
     }
 }
 
@@ -47,6 +50,9 @@ void frmVorn6Main::UpdateListBox1()
     List1->show();
     if (hadFocus) {
         List1->setFocus();
+    }
+    if (OutputCount > 0) {
+        GetOutChannel();
     }
 }
 

@@ -23,6 +23,7 @@ private slots:
     void navigationShowsTheOutput();
     void selectionShowsTheTestState();
     void holdingSpaceTestsTheOutput();
+    void testFollowsTheSelectionAfterMapping();
     void updateListBox1RewritesEveryRow();
     void emptyConfigurationIgnoresEveryKey();
 };
@@ -209,6 +210,25 @@ void tst_OutputList::holdingSpaceTestsTheOutput()
     QVERIFY(w.List1->hasFocus());
 }
 
+// The output test addresses the output the labels show: after "Map Tally" has moved the
+// selection on, Space must light the newly selected output, not the one just mapped.
+void tst_OutputList::testFollowsTheSelectionAfterMapping()
+{
+    RoutingWindow h(20, 40);
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    RoutingWindow::clickRow(w.List1, 1);
+    w.list2->selectRow(5);
+    QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    QCOMPARE(w.List1->selectedRow(), 2);
+    QCOMPARE(w.lblOutChannel->text(), QStringLiteral("5"));
+
+    QTest::keyClick(w.List1, Qt::Key_Space);
+
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Map 3 4 1 2\\r\\n", "GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n",
+                                                      "Set 3  5\\r\\n", "Res 3  5\\r\\n", "MapEnab 3  5\\r\\n"}));
+}
+
 void tst_OutputList::updateListBox1RewritesEveryRow()
 {
     RoutingWindow h(20, 40);
@@ -218,10 +238,12 @@ void tst_OutputList::updateListBox1RewritesEveryRow()
     w.LocalMaps.set(20, QStringLiteral("[3][22][5][6][1][1][2][2]"));
     w.OutMaps.set(7, QStringLiteral("9"));
     w.List1->selectRow(12);
+    w.lblOutChannel->setText(QStringLiteral("-"));
 
     w.UpdateListBox1();
 
     QCOMPARE(w.List1->selectedRow(), 0);
+    QCOMPARE(w.lblOutChannel->text(), QStringLiteral("3"));
     QVERIFY(w.List1->isVisible());
     QVERIFY(w.List1->hasFocus());
     QCOMPARE(w.List1->rowText(0), QStringLiteral("Out 1\t 5\t\t"));

@@ -3,6 +3,7 @@
 #include "platform/colours.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,6 +45,7 @@ void tst_RouteEditing::mapTallySendsAndShowsTheRoute()
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
     QCOMPARE(w.txtInput->text(), QStringLiteral("5"));
     QCOMPARE(w.List1->selectedRow(), 2);
+    QCOMPARE(w.lblOutChannel->text(), QStringLiteral("5"));
     QVERIFY(w.List1->hasFocus());
     QTRY_COMPARE(h.sim.tableEntries(), QStringList{"[3][4][1][2][1][0][0][0]"});
 }

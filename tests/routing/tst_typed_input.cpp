@@ -93,6 +93,7 @@ void tst_TypedInput::enterRoutesTheTypedInput()
     QTRY_COMPARE(h.sim.linesSinceMark(), lines);
     QCOMPARE(w.list2->selectedRow(), inputRow);
     QCOMPARE(w.List1->selectedRow(), 3);
+    QCOMPARE(w.lblOutChannel->text(), QStringLiteral("6"));
     QCOMPARE(w.List1->rowText(2), inputRow == 0 ? QStringLiteral("Out 3\t\t\t")
                                                 : QStringLiteral("Out 3\t %1\t\t").arg(inputRow));
     QCOMPARE(w.txtInput->text(), shown);
