@@ -1,0 +1,519 @@
+#include "routing_fixture.h"
+#include "support/routing_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+const QString EndOfTable = QStringLiteral("[0][0][0][0][0][0][0][0]");
+
+QStringList rawMapLines(int from, int to)
+{
+    QStringList lines;
+    for (int n = from; n <= to; ++n) {
+        lines.append(QStringLiteral("RawMap %1\\r\\n").arg(n));
+    }
+    return lines;
+}
+
+// Outputs 3/4, 3/5 and 4/1; inputs 1/2, 5/6 and 7/8 after "Unassigned".
+void configureStudio(frmVorn6Main &w)
+{
+    configureRows(w, {{3, 4}, {3, 5}, {4, 1}}, {{1, 2}, {5, 6}, {7, 8}});
+}
+
+// Runs action on the window's thread as soon as the simulator has received a line
+// starting with prefix: it is queued while the window waits for that line's answer
+// and runs at the reading's next pump, as an operator's click made meanwhile would.
+// The simulator delays that answer (slowAnswer) so that the wait outlasts the polling.
+class WhenReceived
+{
+public:
+    WhenReceived(WindowHarness &h, const QString &prefix, std::function<void()> action)
+        : m_thread([this, &h, prefix, action] {
+              while (!m_stop) {
+                  const QStringList lines = h.sim.linesSinceMark();
+                  if (std::any_of(lines.begin(), lines.end(),
+                                  [&prefix](const QString &l) { return l.startsWith(prefix); })) {
+                      QMetaObject::invokeMethod(h.w().cmdCancelDownload->parent(), action,
+                                                Qt::QueuedConnection);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~WhenReceived()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+QStringList slowAnswer(const QString &prefix)
+{
+    return {QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("--only"), prefix};
+}
+
+QStringList nineEntries()
+{
+    QStringList table;
+    for (int n = 1; n <= 9; ++n) {
+        table.append(QStringLiteral("[3][%1][1][2][1][0][0][0]").arg(n));
+    }
+    return table;
+}
+} // namespace
+
+class TestTableReading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void readsUntilTheZeroRoute();
+    void duplicatesGapsAndUnconfiguredRows();
+    void unansweredEntryEndsTheReading_data();
+    void unansweredEntryEndsTheReading();
+    void cancelDuringEntry5();
+    void stopsAfterEntry999();
+    void nestedReadingIsIgnored();
+    void routeCommandsWaitForTheReading();
+    void enterInTheOutputListDuringTheReading();
+    void syncShowsTheDevicesTable();
+    void readBackShowsTheRouteParsedLast();
+    void closingOrGoingOfflineStopsTheReading_data();
+    void closingOrGoingOfflineStopsTheReading();
+    void deletingTheWindowStopsTheReading_data();
+    void deletingTheWindowStopsTheReading();
+
+private:
+    // A simulator that starts with the given table, and a window configured and online.
+    std::unique_ptr<WindowHarness> start(const QStringList &table, const QStringList &simArgs = {});
+    // A tally matrix file for the simulator's --table; "" when it cannot be written.
+    QString writeTable(const QStringList &table);
+
+    QTemporaryDir m_dir;
+    int m_tables = 0;
+};
+
+void TestTableReading::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestTableReading::writeTable(const QStringList &table)
+{
+    const QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write((table.join(QLatin1String("\r\n")) + "\r\n").toLatin1()) < 0) {
+        return QString();
+    }
+    return path;
+}
+
+std::unique_ptr<WindowHarness> TestTableReading::start(const QStringList &table, const QStringList &simArgs)
+{
+    const QString path = writeTable(table);
+    if (path.isEmpty()) {
+        return nullptr;
+    }
+    auto h = std::make_unique<WindowHarness>(QStringList{},
+                                             QStringList{QStringLiteral("--table"), path} + simArgs);
+    configureStudio(h->w());
+    if (!openLine(*h)) {
+        return nullptr;
+    }
+    return h;
+}
+
+void TestTableReading::readsUntilTheZeroRoute()
+{
+    const QStringList table{QStringLiteral("[3][4][1][2][1][0][0][0]"),
+                            QStringLiteral("[3][5][5][6][1][0][0][0]"),
+                            QStringLiteral(" [04][1][7][8][1][1][2][2]")};
+    auto h = start(table);
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+    configureRows(w, {{3, 4}, {3, 5}, {4, 1}, {9, 9}}, {{1, 2}, {5, 6}, {7, 8}});
+    for (int row = 0; row <= 5; ++row) {
+        w.LocalMaps.set(row, QStringLiteral("[9][9][1][2][1][0][0][0]"));
+        w.OutMaps.set(row, QStringLiteral(" 1"));
+        w.BoolMaps.set(row, QStringLiteral(" 3"));
+    }
+
+    w.GetAllRawMappings();
+
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 4));
+    QCOMPARE(w.MapStrings, 3);
+    QCOMPARE(w.RawMaps.value(4), EndOfTable);
+    QStringList read;
+    for (int n = 1; n <= w.MapStrings; ++n) {
+        read.append(w.RawMaps.value(n));
+    }
+    QCOMPARE(read, h->sim.tableEntries());
+    QCOMPARE(w.lblDownloading->text(), QStringLiteral("Downloading  3"));
+    QVERIFY(!w.DownloadActive);
+    QVERIFY(w.cmdCancelDownload->isHidden());
+
+    // Entries land in their output rows exactly as answered; row 4 has none now.
+    const QStringList local{QString(), table[0], table[1], table[2], QString()};
+    const QStringList inputRows{QString(), "1", "2", "3", QString()};
+    for (int row = 0; row <= 4; ++row) {
+        QCOMPARE(w.LocalMaps.value(row), local[row]);
+        QCOMPARE(w.OutMaps.value(row), inputRows[row]);
+        QCOMPARE(w.BoolMaps.value(row), QStringLiteral(" 3"));
+    }
+    // Beyond the configured outputs nothing was cleared.
+    QCOMPARE(w.LocalMaps.value(5), QStringLiteral("[9][9][1][2][1][0][0][0]"));
+}
+
+void TestTableReading::duplicatesGapsAndUnconfiguredRows()
+{
+    const QStringList table{
+        QStringLiteral("[3][4][1][2][1][0][0][0]"), // output 3/4
+        QStringLiteral("[9][9][1][2][1][0][0][0]"), // output not configured: spare row 4
+        QStringLiteral("[3][5][9][9][1][0][0][0]"), // input not configured: InputCount + 1
+        QStringLiteral("[3][4][5][6][1][0][0][0]"), // output 3/4 again: replaces the first
+        QStringLiteral("[4][1][0][0][1][0][0][0]"), // input 0/0 is row 0
+        EndOfTable,                                 // a gap ends the reading
+        QStringLiteral("[4][1][7][8][1][0][0][0]"),
+    };
+    auto h = start(table);
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+
+    w.GetAllRawMappings();
+
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 6));
+    QCOMPARE(w.MapStrings, 5);
+    for (int n = 1; n <= 6; ++n) {
+        QCOMPARE(w.RawMaps.value(n), table[n - 1]);
+    }
+    QCOMPARE(w.LocalMaps.value(1), table[3]);
+    QCOMPARE(w.OutMaps.value(1), QStringLiteral("2"));
+    QCOMPARE(w.LocalMaps.value(2), table[2]);
+    QCOMPARE(w.OutMaps.value(2), QStringLiteral("4"));
+    QCOMPARE(w.LocalMaps.value(3), table[4]);
+    QCOMPARE(w.OutMaps.value(3), QStringLiteral("0"));
+    QCOMPARE(w.LocalMaps.value(4), table[1]);
+    QCOMPARE(w.OutMaps.value(4), QStringLiteral("1"));
+    QCOMPARE(w.lblDownloading->text(), QStringLiteral("Downloading  5"));
+}
+
+void TestTableReading::unansweredEntryEndsTheReading_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<int>("answered");
+
+    QTest::newRow("silent device") << QStringList{QStringLiteral("--silent")} << 0;
+    QTest::newRow("silent after two entries")
+        << QStringList{QStringLiteral("--silent-after"), QStringLiteral("2")} << 2;
+}
+
+void TestTableReading::unansweredEntryEndsTheReading()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(int, answered);
+
+    auto h = start({QStringLiteral("[3][4][1][2][1][0][0][0]"), QStringLiteral("[3][5][5][6][1][0][0][0]"),
+                    QStringLiteral("[4][1][7][8][1][0][0][0]")},
+                   simArgs);
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+    for (int row = 1; row <= 3; ++row) {
+        w.LocalMaps.set(row, QStringLiteral("[1][1][1][1][1][0][0][0]"));
+        w.OutMaps.set(row, QStringLiteral(" 1"));
+    }
+
+    w.GetAllRawMappings();
+
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, answered + 1));
+    QCOMPARE(w.MapStrings, answered);
+    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+    for (int row = answered + 1; row <= 3; ++row) {
+        QCOMPARE(w.LocalMaps.value(row), QString());
+        QCOMPARE(w.OutMaps.value(row), QString());
+    }
+    QVERIFY(!w.DownloadActive);
+    QVERIFY(w.cmdCancelDownload->isHidden());
+}
+
+void TestTableReading::cancelDuringEntry5()
+{
+    const QStringList table = nineEntries();
+    auto h = start(table, slowAnswer(QStringLiteral("RawMap 5")));
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+    w.show();
+
+    {
+        WhenReceived click(*h, QStringLiteral("RawMap 5"), [&w] {
+            QVERIFY(w.cmdCancelDownload->isVisible());
+            w.cmdCancelDownload->click();
+        });
+        w.GetAllRawMappings();
+    }
+
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 6));
+    QCOMPARE(w.MapStrings, 6);
+    QCOMPARE(w.RawMaps.value(6), table[5]);
+    QCOMPARE(w.lblDownloading->text(), QStringLiteral("Downloading  6"));
+    QVERIFY(!w.cmdCancelDownload->isVisible());
+}
+
+void TestTableReading::stopsAfterEntry999()
+{
+    // 999 outputs 1/1 .. 999/1; the table names them in order, except that entry 999
+    // is for 5/2, which is not configured and has no spare row; a 1000th entry follows.
+    QStringList table;
+    for (int n = 1; n <= 998; ++n) {
+        table.append(QStringLiteral("[%1][1][1][2][1][0][0][0]").arg(n));
+    }
+    table.append(QStringLiteral("[5][2][1][2][1][0][0][0]"));
+    table.append(QStringLiteral("[7][1][5][6][1][0][0][0]"));
+    auto h = start(table);
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+    QList<UnitChannel> outputs;
+    for (int n = 1; n <= 999; ++n) {
+        outputs.append({n, 1});
+    }
+    configureRows(w, outputs, {{1, 2}, {5, 6}});
+
+    w.GetAllRawMappings();
+
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 999));
+    QCOMPARE(w.MapStrings, 999);
+    QCOMPARE(w.RawMaps.value(999), table[998]);
+    QCOMPARE(w.LocalMaps.value(7), table[6]);
+    QCOMPARE(w.LocalMaps.value(998), table[997]);
+    QCOMPARE(w.LocalMaps.value(999), QString());
+    QCOMPARE(w.OutMaps.value(999), QString());
+    QCOMPARE(w.lblDownloading->text(), QStringLiteral("Downloading  999"));
+}
+
+void TestTableReading::nestedReadingIsIgnored()
+{
+    auto h = start({QStringLiteral("[3][4][1][2][1][0][0][0]"), QStringLiteral("[3][5][5][6][1][0][0][0]")},
+                   slowAnswer(QStringLiteral("RawMap 1")));
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+
+    int nested = 0;
+    WhenReceived again(*h, QStringLiteral("RawMap 1"), [&w, &nested] {
+        w.GetAllRawMappings();
+        w.SyncWithVornSix();
+        ++nested;
+    });
+    w.GetAllRawMappings();
+
+    QCOMPARE(nested, 1);
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 3));
+    QCOMPARE(w.MapStrings, 2);
+    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][5][5][6][1][0][0][0]"));
+}
+
+void TestTableReading::routeCommandsWaitForTheReading()
+{
+    auto h = start({QStringLiteral("[3][4][1][2][1][0][0][0]"), QStringLiteral("[3][5][5][6][1][0][0][0]")},
+                   slowAnswer(QStringLiteral("RawMap 1")));
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+
+    QList<bool> results;
+    WhenReceived operatorKeys(*h, QStringLiteral("RawMap 1"), [&w, &results] {
+        results.append(w.SetMapping(3, 5, 7, 8));
+        results.append(w.SetMapping(3, 4, 0, 0));
+        results.append(w.SetBoolMapping(3, 5, 1, 2, 5, 6, 1));
+    });
+    w.GetAllRawMappings();
+
+    // Refused while the table was read: nothing went to the device, the copy is the device's.
+    QCOMPARE(results, (QList<bool>{false, false, false}));
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 3));
+    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][5][5][6][1][0][0][0]"));
+    QCOMPARE(h->sim.tableEntries(), (QStringList{QStringLiteral("[3][4][1][2][1][0][0][0]"),
+                                                 QStringLiteral("[3][5][5][6][1][0][0][0]")}));
+
+    // Afterwards routes are set again.
+    h->sim.mark();
+    QVERIFY(w.SetMapping(3, 5, 7, 8));
+    QCOMPARE(h->sim.linesSinceMark(), QStringList{"Map 3 5 7 8\\r\\n"});
+}
+
+void TestTableReading::closingOrGoingOfflineStopsTheReading_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("taken offline") << false;
+}
+
+void TestTableReading::closingOrGoingOfflineStopsTheReading()
+{
+    QFETCH(bool, close);
+    auto h = start(nineEntries(), slowAnswer(QStringLiteral("RawMap 3")));
+    QVERIFY(h);
+    frmVorn6Main &w = h->w();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    {
+        WhenReceived operatorAction(*h, QStringLiteral("RawMap 3"), [&w, close] {
+            if (close) {
+                w.close();
+            } else {
+                w.cmdOnline->click();
+            }
+        });
+        w.GetAllRawMappings();
+    }
+
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 3));
+    QCOMPARE(w.MapStrings, 3);
+    QCOMPARE(w.RawMaps.value(3), QStringLiteral("[3][3][1][2][1][0][0][0]"));
+    QCOMPARE(w.Online, close);
+    QVERIFY(!w.DownloadActive);
+    QVERIFY(w.cmdCancelDownload->isHidden());
+}
+
+void TestTableReading::deletingTheWindowStopsTheReading_data()
+{
+    QTest::addColumn<bool>("deferred");
+    QTest::addColumn<int>("lastRequest");
+    QTest::newRow("deleted at once") << false << 3;
+    // A deferred deletion runs at the next pump, one entry later.
+    QTest::newRow("deleteLater") << true << 4;
+}
+
+void TestTableReading::deletingTheWindowStopsTheReading()
+{
+    QFETCH(bool, deferred);
+    QFETCH(int, lastRequest);
+    auto h = start(nineEntries(), slowAnswer(QStringLiteral("RawMap 3")));
+    QVERIFY(h);
+    QPointer<frmVorn6Main> w = &h->w();
+
+    {
+        WhenReceived destroy(*h, QStringLiteral("RawMap 3"), [&h, deferred] {
+            if (deferred) {
+                h->window.release()->deleteLater();
+            } else {
+                h->window.reset();
+            }
+        });
+        w->SyncWithVornSix();
+    }
+
+    QTRY_VERIFY(!w);
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, lastRequest));
+}
+
+void TestTableReading::enterInTheOutputListDuringTheReading()
+{
+    const QString path =
+        writeTable({QStringLiteral("[3][3][2][1][1][0][0][0]"), QStringLiteral("[3][4][2][2][1][0][0][0]")});
+    QVERIFY(!path.isEmpty());
+    RoutingWindow h(3, 4,
+                    {QStringLiteral("--table"), path, QStringLiteral("--delay"), QStringLiteral("300"),
+                     QStringLiteral("--only"), QStringLiteral("RawMap 1")});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    w.list2->selectRow(4);
+
+    {
+        WhenReceived enter(h, QStringLiteral("RawMap 1"), [&w] { QTest::keyClick(w.List1, Qt::Key_Return); });
+        w.SyncWithVornSix();
+    }
+
+    // The key was handled (it took input 4 into the typed entry) but its route refused:
+    // nothing but the reading went out, and the rows show the device's table.
+    QCOMPARE(w.txtInput->text(), QStringLiteral("4"));
+    QCOMPARE(h.sim.linesSinceMark(), rawMapLines(1, 3));
+    QCOMPARE(h.sim.tableEntries(), (QStringList{QStringLiteral("[3][3][2][1][1][0][0][0]"),
+                                                QStringLiteral("[3][4][2][2][1][0][0][0]")}));
+    QCOMPARE(w.List1->rowText(0), QStringLiteral("Out 1\t 1\t\t"));
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 2\t\t"));
+    QCOMPARE(w.List1->rowText(2), QStringLiteral("Out 3\t\t\t"));
+}
+
+void TestTableReading::syncShowsTheDevicesTable()
+{
+    const QStringList table{
+        QStringLiteral("[3][3][2][1][1][0][0][0]"),   QStringLiteral("[3][5][1][2][1][5][6][1]"),
+        QStringLiteral("[3][6][2][3][1][2][4][2]"),   QStringLiteral("[9][9][2][1][1][0][0][0]"),
+        QStringLiteral("[3][4][ 2][04][1][0][0][0]"),
+    };
+    const QString path = writeTable(table);
+    QVERIFY(!path.isEmpty());
+    RoutingWindow h(5, 8, {QStringLiteral("--table"), path});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+
+    w.SyncWithVornSix();
+
+    QCOMPARE(h.sim.linesSinceMark(), rawMapLines(1, 6));
+    QCOMPARE(w.MapStrings, 5);
+    QStringList read;
+    for (int n = 1; n <= w.MapStrings; ++n) {
+        read.append(w.RawMaps.value(n));
+    }
+    QCOMPARE(read, h.sim.tableEntries());
+    QCOMPARE(read, table);
+    const QStringList rows{
+        QStringLiteral("Out 1\t 1\t\t"),    QStringLiteral("Out 2\t 4\t\t"),
+        QStringLiteral("Out 3\t 5\t&\t 7"), QStringLiteral("Out 4\t 3\t||\t 4"),
+        QStringLiteral("Out 5\t\t\t"),
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(w.List1->rowText(r), rows[r]);
+    }
+    QCOMPARE(w.List1->selectedRow(), 0);
+    QVERIFY(!w.lblDownloading->isVisible());
+}
+
+void TestTableReading::readBackShowsTheRouteParsedLast()
+{
+    RoutingWindow h(5, 8);
+    QVERIFY(h.start(false));
+    frmVorn6Main &w = h.w();
+    w.LocalMaps.set(1, QStringLiteral("[3][3][2][1][1][0][0][0]"));
+    w.LocalMaps.set(4, QStringLiteral("[3][6][5][6][1][2][4][2]"));
+
+    // Row 4 was shown last, though the output list has row 1 selected.
+    w.List1->selectRow(0);
+    w.ShowMappingInList(4);
+    w.ReadBackMapping();
+    QCOMPARE(w.lblInUnit->text(), QStringLiteral("5"));
+    QCOMPARE(w.lblInChannel->text(), QStringLiteral("6"));
+
+    // A click in the input list comes later and wins.
+    RoutingWindow::clickRow(w.list2, 3);
+    w.ReadBackMapping();
+    QCOMPARE(w.lblInUnit->text(), QStringLiteral("2"));
+    QCOMPARE(w.lblInChannel->text(), QStringLiteral("3"));
+
+    // Negative fields are shown as plain numbers.
+    w.ParseGetMap(QStringLiteral("[3][3][-5][-12][1][0][0][0]"));
+    w.ReadBackMapping();
+    QCOMPARE(w.lblInUnit->text(), QStringLiteral("-5"));
+    QCOMPARE(w.lblInChannel->text(), QStringLiteral("-12"));
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+}
+
+QTEST_MAIN(TestTableReading)
+#include "tst_table_reading.moc"
