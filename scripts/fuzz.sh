@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time: scripts/fuzz.sh [seconds per target] [processes per target]
-# Builds the fuzz preset (clang-14, libFuzzer, ASan, UBSan), then fuzzes all targets at once, each
-# from its scratch corpus folder (build/fuzz/scratch/<target>, where new inputs go, kept between
-# runs) and the tree's corpus (fuzz/corpus/<target>). Reports the executions of each target and
+# Runs the fuzz targets for a bounded time:
+#     scripts/fuzz.sh [seconds per target] [processes per target] [target...]
+# Builds the fuzz preset (clang-14, libFuzzer, ASan, UBSan), then fuzzes the named targets (all of
+# fuzz/targets.cmake when none is named) at once, each from its scratch corpus folder
+# (build/fuzz/scratch/<target>, where new inputs go, kept between runs) and the tree's corpus
+# (fuzz/corpus/<target>). Reports the executions of each target and
 # every input that broke one (crash, leak, time-out, out of memory); exits 1 when there is any.
 # An input that broke a target belongs in fuzz/corpus/<target>/ once the fault is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-targets=($(sed -n '/^set(VORN6_FUZZ_TARGETS/,/)/{s/set(VORN6_FUZZ_TARGETS//;s/)//;p}' fuzz/targets.cmake))
+targets=("${@:3}")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=($(sed -n '/^set(VORN6_FUZZ_TARGETS/,/)/{s/set(VORN6_FUZZ_TARGETS//;s/)//;p}' fuzz/targets.cmake))
+fi
 default_workers=$(( $(nproc) / ${#targets[@]} ))
 workers=${2:-$(( default_workers > 1 ? default_workers : 1 ))}
 
@@ -17,11 +22,16 @@ scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
-bin=build/fuzz/fuzz
 # A smaller quarantine keeps many fuzzers at once within the machine's memory.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 runs=build/fuzz/runs
 rm -rf "$runs"
+# Fork mode starts the executable again for every job: a copy keeps a rebuild from breaking a run.
+bin=$runs/bin
+mkdir -p "$bin"
+for t in "${targets[@]}"; do
+    cp "build/fuzz/fuzz/fuzz_$t" "$bin/"
+done
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "build/fuzz/scratch/$t" "$runs/$t"
