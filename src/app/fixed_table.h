@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstddef>
 
@@ -18,9 +20,14 @@ public:
     {
         if (contains(index)) {
             m_slots[std::size_t(index)] = item;
+            ++m_revision;
         }
     }
 
+    // Counts the writes, so that a lookup built from the table knows when it is stale.
+    [[nodiscard]] quint64 revision() const { return m_revision; }
+
 private:
     std::array<T, Size> m_slots{};
+    quint64 m_revision = 0;
 };

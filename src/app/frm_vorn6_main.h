@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/fixed_table.h"
+#include "routing/address_rows.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -303,6 +304,9 @@ private:
 
     // ---- Routing table ----
     void connectRouting();
+    // The first output row and input row of each address, for the row searches.
+    AddressRows m_outputRows;
+    AddressRows m_inputRows;
     // The common path of SetMapping and SetBoolMapping: the "Map Tally" flash, then the
     // command line or, for an input unit of 0 or less, "Res" and "ClrMap".
     bool SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, const QString &CommandLine,

@@ -2,13 +2,12 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 int16_t frmVorn6Main::FindOutputMapping()
 {
-    for (Z = 1; Z <= OutputCount; ++Z) {
-        if (OutChannels.value(Z) == CurrentOutChannel && OutUnits.value(Z) == CurrentOutUnit) {
-            return Z;
-        }
-    }
+    const int row = m_outputRows.find(OutUnits, OutChannels, 1, OutputCount, CurrentOutUnit, CurrentOutChannel);
+    Z = int16_t(row < 0 ? std::max(1, OutputCount + 1) : row);
     return Z;
 }
 
@@ -19,11 +18,8 @@ int16_t frmVorn6Main::FindInputSourceMapping()
 
 int16_t frmVorn6Main::SearchInputList(int Unit, int Channel)
 {
-    for (Z = 0; Z <= InputCount; ++Z) {
-        if (InUnits.value(Z) == Unit && InChannels.value(Z) == Channel) {
-            return Z;
-        }
-    }
+    const int row = m_inputRows.find(InUnits, InChannels, 0, InputCount, Unit, Channel);
+    Z = int16_t(row < 0 ? std::max(0, InputCount + 1) : row);
     return Z;
 }
 

@@ -17,6 +17,7 @@ private slots:
     void findInputSourceMapping_data();
     void findInputSourceMapping();
     void searchInputList();
+    void searchesFollowChangedTables();
 
 private:
     std::unique_ptr<WindowHarness> h;
@@ -104,6 +105,34 @@ void TestRowSearches::searchInputList()
     configureRows(w, {}, {{1, 2}, {-5, 6}});
     QCOMPARE(w.SearchInputList(-5, 6), 2);
     QCOMPARE(w.SearchInputList(6, -5), 3);
+}
+
+// The searches remember the rows of each address; a table written since, or a count
+// changed, must be searched as it is now.
+void TestRowSearches::searchesFollowChangedTables()
+{
+    frmVorn6Main &w = h->w();
+    configureRows(w, {{3, 4}, {3, 5}, {6, 6}}, {{1, 2}, {5, 6}, {8, 9}});
+    w.CurrentOutUnit = 3;
+    w.CurrentOutChannel = 5;
+    QCOMPARE(w.FindOutputMapping(), 2);
+    QCOMPARE(w.SearchInputList(5, 6), 2);
+
+    w.OutChannels.set(1, 5);
+    QCOMPARE(w.FindOutputMapping(), 1);
+    w.CurrentOutUnit = 6;
+    w.CurrentOutChannel = 6;
+    QCOMPARE(w.FindOutputMapping(), 3);
+    w.OutputCount = 1;
+    QCOMPARE(w.FindOutputMapping(), 2);
+
+    w.InUnits.set(2, 7);
+    QCOMPARE(w.SearchInputList(5, 6), 4);
+    QCOMPARE(w.SearchInputList(7, 6), 2);
+    QCOMPARE(w.SearchInputList(8, 9), 3);
+    w.InputCount = 1;
+    QCOMPARE(w.SearchInputList(8, 9), 2);
+    QCOMPARE(w.SearchInputList(1, 2), 1);
 }
 
 QTEST_MAIN(TestRowSearches)
