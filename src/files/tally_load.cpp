@@ -78,12 +78,18 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
         ParseGetMap(record);
         bool ok = true;
         if (Online) {
+            // A route command that draws no answer at all leaves the device's table unknown:
+            // the load stops there as for a refused route, rather than store routes the
+            // device never heard and wait 2 s for each record of a device that is gone.
             if (CurrentBooleanMode.toInt() == 0) {
-                ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
+                ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel) &&
+                     !IBuffer.isEmpty();
             } else {
                 SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
-                ok = SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
-                                    CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt());
+                ok = !IBuffer.isEmpty() &&
+                     SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
+                                    CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt()) &&
+                     !IBuffer.isEmpty();
             }
         }
         if (!ok) {

@@ -59,8 +59,15 @@ bool frmVorn6Main::MayOverwrite(const QString &TallyFile)
 bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
 {
     QStringList records;
+    QString reason;
     if (Online) {
         GetAllRawMappings();
+        // The reading ends at the device's end-of-table answer (or "Cancel"); one that ended
+        // on a missing or unfinished answer holds part of the table at best, and writing it
+        // would replace a whole file with that part.
+        if (Response.isEmpty() || lblError->text() == QLatin1String("Comm Error!")) {
+            reason = QStringLiteral("the device stopped answering while its table was read");
+        }
         for (int k = 1; k <= MapStrings; ++k) {
             records.append(RawMaps.value(k));
         }
@@ -71,12 +78,22 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
             }
         }
     }
-    const QString reason = WriteTallyFile(TallyFile, records);
+    if (reason.isEmpty()) {
+        reason = WriteTallyFile(TallyFile, records);
+    }
     if (!reason.isEmpty()) {
         ShowFileMessage(QStringLiteral("File Error"),
                         QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.")
                             .arg(TallyFile, reason));
         return false;
+    }
+    // The reading stops at the 999 entries a file can hold; one more answer tells whether
+    // the device held more, which the file then lacks.
+    if (Online && MapStrings == 999 && !GetRawMapping(1000).isEmpty() && CurrentOutUnit != 0) {
+        ShowFileMessage(QStringLiteral("File Incomplete"),
+                        QStringLiteral("The device holds more than 999 table entries; only the first 999 were "
+                                       "saved to %1.")
+                            .arg(TallyFile));
     }
     return true;
 }

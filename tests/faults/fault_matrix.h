@@ -1,0 +1,323 @@
+#pragma once
+
+// The device fault matrix: every way the simulator can misbehave (a row of Faults())
+// against one operation of the real window (one executable per operation). A cell
+// asserts what an operator relies on during a broadcast: the program survives, waits no
+// longer than the time-outs of its commands add up to, still answers the keyboard, keeps
+// in its copy of the table only what the device answered, and never loses a file.
+
+#include "files/tally_records.h"
+#include "routing/route_string.h"
+#include "support/window_harness.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace FaultMatrix {
+
+// Cells are grouped so that each ctest test stays well within a minute.
+enum class Family { Answers, Silence, Slow, Unfinished };
+
+struct DeviceFault
+{
+    const char *tag;
+    Family family;
+    QStringList simArgs;    // fault options; N in --silent-after/--hangup-after counts faulted lines
+    QStringList table;      // the device's table, or the file that a load reads
+    bool commandsTimeOut;   // each faulted command may run to the 2-second time-out
+    bool tableArrives;      // a reading gets every readable entry of the table
+    bool answersProbe;      // at start-up, with every line faulted, the probe still draws an answer
+    bool savesOnline;       // the reading ends at the device's own end of the table, so a save writes
+    bool stopsLoad;         // a route command of a load draws no answer at all
+    bool deviceReturns = false;
+    bool lateAnswer = false; // an answer lands after its command gave up
+};
+
+// Counts whose line number the operation shifts: the value after these options is
+// relative to the lines the faults apply to.
+inline bool IsLineCount(const QString &option)
+{
+    return option == QLatin1String("--silent-after") || option == QLatin1String("--hangup-after");
+}
+
+inline QStringList Config()
+{
+    return {QStringLiteral("System=Fault Bench"), QStringLiteral("CommPort=1"), QStringLiteral("EnabledUnits=1,2"),
+            QStringLiteral("Output 1=Cam 1,1,1"),  QStringLiteral("Output 2=Cam 2,1,2"),
+            QStringLiteral("Output 3=Cam 3,1,3"),  QStringLiteral("Output 4=Jib,2,1"),
+            QStringLiteral("Input 1=PGM 1,1,1"),   QStringLiteral("Input 2=PGM 2,1,2"),
+            QStringLiteral("Input 3=PGM 3,1,3"),   QStringLiteral("Input 4=PVW 1,2,1")};
+}
+
+inline QStringList HealthyTable()
+{
+    return {QStringLiteral("[1][1][1][1][1][0][0][0]"), QStringLiteral("[1][2][1][3][1][2][1][1]"),
+            QStringLiteral("[2][1][1][2][1][0][0][0]")};
+}
+
+// A table as someone edited it by hand: tolerated oddities, markup, a line without any
+// field (its output unit reads 0: the end of the table for a reading) and routes after it.
+inline QStringList HandEditedTable()
+{
+    return {QStringLiteral("[1][1][1][2][1][0][0][0]"), QStringLiteral("  [ 1][002][1][3][1][0][0][0]"),
+            QStringLiteral("<b>Cam</b> [1][3][2][1"),   QStringLiteral("[1234][5][6][7][1][0][0][0][9][9]"),
+            QStringLiteral("route to cam 4 fixed by hand"), QStringLiteral("[2][1][1][1][1][0][0][0]")};
+}
+
+// More entries than the program's tables hold; the first ones feed configured outputs.
+inline QStringList OversizedTable()
+{
+    QStringList table = HealthyTable();
+    for (int channel = 1; table.size() < 1005; ++channel) {
+        table.append(QStringLiteral("[9][%1][1][1][1][0][0][0]").arg(channel));
+    }
+    return table;
+}
+
+inline QStringList DuplicatedTable()
+{
+    return {QStringLiteral("[1][1][1][1][1][0][0][0]"), QStringLiteral("[1][2][1][2][1][0][0][0]"),
+            QStringLiteral("[1][1][2][1][1][0][0][0]"), QStringLiteral("[1][2][1][3][1][2][1][2]"),
+            QStringLiteral("[1][1][1][4][1][0][0][0]")};
+}
+
+inline const QList<DeviceFault> &Faults()
+{
+    // tag, family, options, table, commands time out, table arrives, probe answered,
+    // online save writes, load stops, device returns, late answer
+    static const QList<DeviceFault> faults{
+        {"healthy device", Family::Answers, {}, HealthyTable(), false, true, true, true, false},
+        {"dot inside the answer", Family::Answers, {"--dot-inside"}, HealthyTable(), false, false, true, false,
+         false},
+        {"garbage bytes before the answer", Family::Answers, {"--garbage"}, HealthyTable(), false, true, true, true,
+         false},
+        {"hand-edited junk lines", Family::Answers, {}, HandEditedTable(), false, true, true, true, false},
+        {"more than 999 entries", Family::Answers, {}, OversizedTable(), false, true, true, true, false},
+        {"duplicate entries", Family::Answers, {}, DuplicatedTable(), false, true, true, true, false},
+        {"silent", Family::Silence, {"--silent"}, HealthyTable(), true, false, false, false, true},
+        {"silent after one line", Family::Silence, {"--silent-after", "1"}, HealthyTable(), true, false, true, false,
+         true},
+        {"hang-up mid-answer", Family::Silence, {"--hangup-after", "2"}, HealthyTable(), true, false, true, false,
+         true},
+        {"hang-up, then the device returns", Family::Silence, {"--hangup-after", "2", "--return-after", "300"},
+         HealthyTable(), true, false, true, false, true, true},
+        {"answer at 1.9 s", Family::Slow, {"--delay", "1900"}, HealthyTable(), true, true, true, true, false},
+        {"answer at 2.1 s", Family::Slow, {"--delay", "2100"}, HealthyTable(), true, false, true, false, true, false,
+         true},
+        {"partial answer without the dot", Family::Unfinished, {"--partial"}, HealthyTable(), true, true, true,
+         false, false},
+        {"1 MB answer without the dot", Family::Unfinished, {"--flood", "1048576"}, HealthyTable(), true, false,
+         true, false, false},
+    };
+    return faults;
+}
+
+inline void AddRows(Family family)
+{
+    QTest::addColumn<int>("fault");
+    for (qsizetype i = 0; i < Faults().size(); ++i) {
+        if (Faults().at(i).family == family) {
+            QTest::newRow(Faults().at(i).tag) << int(i);
+        }
+    }
+}
+
+inline std::pair<int, int> OutputOf(const QString &route)
+{
+    const RouteFields f = ParseRouteString(route);
+    return {f.outUnit, f.outChannel};
+}
+
+// The entries a reading of this table can deliver: up to the first one whose output unit
+// reads 0 (the device's end of the table), at most 999.
+inline QStringList ReadablePrefix(const QStringList &table)
+{
+    QStringList prefix;
+    for (const QString &entry : table) {
+        if (prefix.size() == 999 || OutputOf(entry).first == 0) {
+            break;
+        }
+        prefix.append(entry);
+    }
+    return prefix;
+}
+
+// The route each output has after these entries, the later entry winning; an input unit
+// of 0 or less is no route.
+inline std::map<std::pair<int, int>, RouteFields> RoutesOf(const QStringList &entries)
+{
+    std::map<std::pair<int, int>, RouteFields> routes;
+    for (const QString &entry : entries) {
+        const RouteFields f = ParseRouteString(entry);
+        if (f.outUnit == 0) {
+            continue;
+        }
+        if (f.inUnit <= 0) {
+            routes.erase({f.outUnit, f.outChannel});
+        } else {
+            routes[{f.outUnit, f.outChannel}] = f;
+        }
+    }
+    return routes;
+}
+
+inline bool SameRoute(const RouteFields &a, const RouteFields &b)
+{
+    return a.inUnit == b.inUnit && a.inChannel == b.inChannel && a.boolMode == b.boolMode &&
+           (a.boolMode == 0 || (a.boolInUnit == b.boolInUnit && a.boolInChannel == b.boolInChannel));
+}
+
+// One cell: the window on its own simulator, the device's table written for it.
+class Cell
+{
+public:
+    // onlyPrefix: the lines the faults apply to ("" every line); linesBefore: lines the
+    // operation sends before its first faulted one, added to line counts.
+    Cell(const DeviceFault &fault, const QString &onlyPrefix, int linesBefore, bool deviceHoldsTable)
+        : fault(fault)
+    {
+        QStringList args;
+        for (qsizetype i = 0; i < fault.simArgs.size(); ++i) {
+            args.append(fault.simArgs.at(i));
+            if (IsLineCount(fault.simArgs.at(i)) && i + 1 < fault.simArgs.size()) {
+                args.append(QString::number(fault.simArgs.at(i + 1).toInt() + linesBefore));
+                ++i;
+            }
+        }
+        if (!onlyPrefix.isEmpty() && !fault.simArgs.isEmpty()) {
+            args += {QStringLiteral("--only"), onlyPrefix};
+        }
+        if (deviceHoldsTable) {
+            args += {QStringLiteral("--table"), writeFile(QStringLiteral("device.vn6"), fault.table)};
+        }
+        if (fault.deviceReturns) {
+            // A fixed path, so that the port opens the device again when it comes back.
+            args += {QStringLiteral("--link"), files.filePath(QStringLiteral("vorn6-link"))};
+        }
+        harness = std::make_unique<WindowHarness>(Config(), args);
+    }
+
+    QString writeFile(const QString &name, const QStringList &records) const
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(TallyFileBytes(records));
+        }
+        return path;
+    }
+
+    frmVorn6Main &w() { return harness->w(); }
+    ScriptedDialogs &dialogs() { return harness->dialogs; }
+    SimProcess &sim() { return harness->sim; }
+
+    // Runs the operation and checks that it ended within what its commands' time-outs
+    // add up to: each command that can time out 2 s, every other one a generous 50 ms,
+    // the fixed pauses, and 3 s for a loaded machine.
+    template <typename Operation>
+    void timed(int commands, int pausesMs, Operation operation)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        operation();
+        const qint64 elapsed = timer.elapsed();
+        const qint64 bound = pausesMs + qint64(commands) * (fault.commandsTimeOut ? 2050 : 50) + 3000;
+        QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms for at most %2 commands (bound %3 ms)")
+                                                  .arg(elapsed)
+                                                  .arg(commands)
+                                                  .arg(bound)));
+    }
+
+    // The program's copy of the table after a reading: RawMaps holds the device's entries
+    // (as the device holds them now, after a "Comp") in order as far as they were answered,
+    // and every output shows the route of the last entry read for it, nothing else.
+    void checkReadCopy(bool online)
+    {
+        const QStringList readable = ReadablePrefix(sim().tableEntries());
+        const int read = w().MapStrings;
+        QVERIFY2(read >= 0 && read <= readable.size(), qPrintable(QString::number(read)));
+        if (fault.tableArrives && online) {
+            QCOMPARE(read, int(readable.size()));
+        }
+        for (int n = 1; n <= read; ++n) {
+            QCOMPARE(w().RawMaps.value(n), readable.at(n - 1));
+        }
+        const QStringList entries = readable.mid(0, read);
+        checkLocalMaps(entries, [&entries](const std::pair<int, int> &output) {
+            QString last;
+            for (const QString &entry : entries) {
+                if (OutputOf(entry) == output) {
+                    last = entry;
+                }
+            }
+            return last;
+        });
+    }
+
+    // Every configured output's LocalMaps is the text expected for it ("" for none).
+    template <typename Expected>
+    void checkLocalMaps(const QStringList &, Expected expected)
+    {
+        for (int k = 1; k <= w().OutputCount; ++k) {
+            const std::pair<int, int> output{w().OutUnits.value(k), w().OutChannels.value(k)};
+            QCOMPARE(w().LocalMaps.value(k), expected(output));
+        }
+    }
+
+    // The window is back in its normal state and answers the keyboard: no download runs,
+    // the editing controls are enabled, and Down moves the output list's selection.
+    void checkStillAnswers()
+    {
+        QVERIFY(!w().DownloadActive);
+        QVERIFY(w().cmdCancelDownload->isHidden());
+        QVERIFY(w().cmdMapIt->isEnabled());
+        QVERIFY(w().list2->isEnabled());
+        w().List1->selectRow(0);
+        QTest::keyClick(w().List1, Qt::Key_Down);
+        QCOMPARE(w().List1->selectedRow(), 1);
+    }
+
+    // After a fault the operator routes input 2 to output 2 with Right and Enter in the
+    // output list: the device receives the route once it is there to hear it. A device
+    // that came back is reached by going offline and online again.
+    void checkRouteGoesOut()
+    {
+        if (fault.lateAnswer) {
+            // The late answer has landed: the next command's flush is what discards it.
+            QTRY_VERIFY(harness->port.bytesWaiting() > 0);
+        }
+        if (fault.deviceReturns) {
+            QVERIFY(!sim().waitForNewDevice(5000).isEmpty());
+            if (w().Online) {
+                w().cmdOnline_Click();
+            }
+            dialogs().answer(MsgAnswer::Ok);
+            w().cmdOnline_Click();
+            QVERIFY(w().Online);
+        }
+        if (!w().Online || !sim().isRunning() || (isHangUp() && !fault.deviceReturns)) {
+            return;
+        }
+        sim().mark();
+        w().List1->selectRow(1);
+        w().list2->selectRow(1);
+        QTest::keyClick(w().List1, Qt::Key_Right);
+        QTest::keyClick(w().List1, Qt::Key_Return);
+        QTRY_VERIFY(sim().linesSinceMark().contains(QStringLiteral("Map 1 2 1 2\\r\\n")));
+        QCOMPARE(w().List1->selectedRow(), 2);
+    }
+
+    [[nodiscard]] bool isHangUp() const { return fault.simArgs.contains(QStringLiteral("--hangup-after")); }
+
+    const DeviceFault &fault;
+    QTemporaryDir files;
+    std::unique_ptr<WindowHarness> harness;
+};
+
+} // namespace FaultMatrix

@@ -1,0 +1,97 @@
+#include "fault_matrix.h"
+
+using namespace FaultMatrix;
+
+// The online full load (LoadMatrixMappings: "Init", the units enabled, each record sent)
+// of a tally file, against a device whose answers to "Map" misbehave. The fault's table
+// is the file; the device starts empty.
+class tst_FaultLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "110000"); }
+    void answers_data() { AddRows(Family::Answers); }
+    void answers() { cell(); }
+    void silence_data() { AddRows(Family::Silence); }
+    void silence() { cell(); }
+    void slow_data() { AddRows(Family::Slow); }
+    void slow() { cell(); }
+    void unfinished_data() { AddRows(Family::Unfinished); }
+    void unfinished() { cell(); }
+
+private:
+    void cell();
+};
+
+namespace {
+// RawMaps holds a load's records in slots 0..999.
+constexpr qsizetype LoadCapacity = 1000;
+
+// The records of a file whose text the load reads.
+QStringList Records(const QStringList &lines)
+{
+    return TallyRecords(TallyFileBytes(lines));
+}
+} // namespace
+
+void tst_FaultLoad::cell()
+{
+    QFETCH(int, fault);
+    const DeviceFault &f = Faults().at(fault);
+    Cell cell(f, QStringLiteral("Map"), 0, false);
+    QVERIFY(cell.harness->goOnline());
+    const QString path = cell.writeFile(QStringLiteral("load.vn6"), f.table);
+    const QStringList records = Records(f.table);
+    const bool tooMany = records.size() > LoadCapacity;
+    if (f.stopsLoad || tooMany) {
+        cell.dialogs().answer(MsgAnswer::Ok);
+    }
+    const int commands = 1 + cell.w().EnabledUnitCount + 2 * int(std::min(records.size(), LoadCapacity));
+    cell.timed(commands, 0, [&cell, &path] { QVERIFY(cell.w().LoadMatrixMappings(path, QStringLiteral("Full"))); });
+
+    // The records the load took: the longest run from the first whose routes the program
+    // now shows. A stopped load took fewer than the file holds, a finished one all it can.
+    qsizetype loaded = std::min(records.size(), LoadCapacity);
+    const auto matches = [&cell, &records](qsizetype count) {
+        for (int k = 1; k <= cell.w().OutputCount; ++k) {
+            const std::pair<int, int> output{cell.w().OutUnits.value(k), cell.w().OutChannels.value(k)};
+            QString last;
+            for (const QString &record : records.mid(0, count)) {
+                if (OutputOf(record) == output) {
+                    last = record;
+                }
+            }
+            if (cell.w().LocalMaps.value(k) != last) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (loaded > 0 && !matches(loaded)) {
+        --loaded;
+    }
+    QVERIFY2(matches(loaded), "the program shows routes that no prefix of the file holds");
+    if (f.stopsLoad) {
+        QVERIFY2(loaded < records.size(), qPrintable(QString::number(loaded)));
+        QCOMPARE(cell.dialogs().shown().value(0).title, QStringLiteral("Load Stopped"));
+    } else {
+        QCOMPARE(loaded, std::min(records.size(), LoadCapacity));
+    }
+    // What the program shows as routed, the device holds.
+    const auto device = RoutesOf(cell.sim().tableEntries());
+    for (int k = 1; k <= cell.w().OutputCount; ++k) {
+        const RouteFields shown = ParseRouteString(cell.w().LocalMaps.value(k));
+        if (shown.inUnit <= 0) {
+            continue;
+        }
+        const auto held = device.find({shown.outUnit, shown.outChannel});
+        QVERIFY2(held != device.end() && SameRoute(held->second, shown), qPrintable(cell.w().LocalMaps.value(k)));
+    }
+    cell.checkStillAnswers();
+    cell.checkRouteGoesOut();
+    QVERIFY(cell.dialogs().allAnswersUsed());
+}
+
+QTEST_MAIN(tst_FaultLoad)
+#include "tst_fault_load.moc"
