@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -94,8 +95,8 @@ private slots:
     void enterInTheOutputListDuringTheReading();
     void syncShowsTheDevicesTable();
     void readBackShowsTheRouteParsedLast();
-    void closingOrGoingOfflineStopsTheReading_data();
-    void closingOrGoingOfflineStopsTheReading();
+    void operatorEndsTheReading_data();
+    void operatorEndsTheReading();
     void deletingTheWindowStopsTheReading_data();
     void deletingTheWindowStopsTheReading();
 
@@ -356,37 +357,46 @@ void TestTableReading::routeCommandsWaitForTheReading()
     QCOMPARE(h->sim.linesSinceMark(), QStringList{"Map 3 5 7 8\\r\\n"});
 }
 
-void TestTableReading::closingOrGoingOfflineStopsTheReading_data()
+void TestTableReading::operatorEndsTheReading_data()
 {
-    QTest::addColumn<bool>("close");
-    QTest::newRow("window closed") << true;
-    QTest::newRow("taken offline") << false;
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("lastEntry");
+    // Closing or going offline asks the device no more; "X" ends the program after the
+    // entry of the pass it came in, as "Cancel" does.
+    QTest::newRow("window closed") << "close" << 3;
+    QTest::newRow("taken offline") << "offline" << 3;
+    QTest::newRow("X pressed") << "X" << 4;
 }
 
-void TestTableReading::closingOrGoingOfflineStopsTheReading()
+void TestTableReading::operatorEndsTheReading()
 {
-    QFETCH(bool, close);
+    QFETCH(QString, action);
+    QFETCH(int, lastEntry);
     auto h = start(nineEntries(), slowAnswer(QStringLiteral("RawMap 3")));
     QVERIFY(h);
     frmVorn6Main &w = h->w();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy programEnds(&w, &frmVorn6Main::endProgram);
 
     {
-        WhenReceived operatorAction(*h, QStringLiteral("RawMap 3"), [&w, close] {
-            if (close) {
+        WhenReceived operatorAction(*h, QStringLiteral("RawMap 3"), [&w, action] {
+            if (action == QLatin1String("close")) {
                 w.close();
-            } else {
+            } else if (action == QLatin1String("offline")) {
                 w.cmdOnline->click();
+            } else {
+                w.cmdClose->click();
             }
         });
         w.GetAllRawMappings();
     }
 
-    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, 3));
-    QCOMPARE(w.MapStrings, 3);
+    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, lastEntry));
+    QCOMPARE(w.MapStrings, lastEntry);
     QCOMPARE(w.RawMaps.value(3), QStringLiteral("[3][3][1][2][1][0][0][0]"));
-    QCOMPARE(w.Online, close);
+    QCOMPARE(w.Online, action != QLatin1String("offline"));
+    QCOMPARE(programEnds.count(), action == QLatin1String("X") ? 1 : 0);
     QVERIFY(!w.DownloadActive);
     QVERIFY(w.cmdCancelDownload->isHidden());
 }
