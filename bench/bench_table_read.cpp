@@ -138,7 +138,9 @@ int main(int argc, char *argv[])
     if (!Bench::writeCrLfFile(table, Bench::tableRoutes(Bench::FullCount, Bench::FullCount))) {
         return 1;
     }
-    // A paced read takes about a minute: three of them unless told otherwise.
-    const bool ok = paced(table, Bench::repeatCount(args, 3)) && unpaced(table, Bench::repeatCount(args, 5));
+    // A paced read takes about a minute: three of them unless told otherwise; --unpaced
+    // leaves them out for a quick look at the exchange overhead.
+    const bool skipPaced = args.contains(QStringLiteral("--unpaced"));
+    const bool ok = (skipPaced || paced(table, Bench::repeatCount(args, 3))) && unpaced(table, Bench::repeatCount(args, 5));
     return ok ? 0 : 1;
 }
