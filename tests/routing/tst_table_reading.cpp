@@ -94,6 +94,7 @@ private slots:
     void routeCommandsWaitForTheReading();
     void enterInTheOutputListDuringTheReading();
     void syncShowsTheDevicesTable();
+    void startUpReadsTheKnownTable();
     void readBackShowsTheRouteParsedLast();
     void operatorEndsTheReading_data();
     void operatorEndsTheReading();
@@ -494,6 +495,34 @@ void TestTableReading::syncShowsTheDevicesTable()
     }
     QCOMPARE(w.List1->selectedRow(), 0);
     QVERIFY(!w.lblDownloading->isVisible());
+}
+
+void TestTableReading::startUpReadsTheKnownTable()
+{
+    const QStringList table{QStringLiteral("[3][3][2][1][1][0][0][0]"),
+                            QStringLiteral("[3][4][1][2][1][5][6][2]"),
+                            QStringLiteral("[3][5][2][3][1][0][0][0]")};
+    const QString path = writeTable(table);
+    QVERIFY(!path.isEmpty());
+    WindowHarness h(RoutingConfig(4, 8), {QStringLiteral("--table"), path});
+    frmVorn6Main &w = h.w();
+
+    QVERIFY(w.StartUp());
+
+    QVERIFY(w.Online);
+    QVERIFY(h.dialogs.shown().isEmpty());
+    QCOMPARE(h.sim.receivedLines().filter(QStringLiteral("RawMap")), rawMapLines(1, 4));
+    QCOMPARE(w.MapStrings, 3);
+    QStringList read;
+    for (int n = 1; n <= w.MapStrings; ++n) {
+        read.append(w.RawMaps.value(n));
+    }
+    QCOMPARE(read, h.sim.tableEntries());
+    for (int k = 1; k <= 3; ++k) {
+        QCOMPARE(w.LocalMaps.value(k), table[k - 1]);
+    }
+    QCOMPARE(w.LocalMaps.value(4), QString());
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t||\t 7"));
 }
 
 void TestTableReading::readBackShowsTheRouteParsedLast()
