@@ -28,7 +28,7 @@ void frmVorn6Main::cmdPartLoadMatrix_Click()
 void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
 {
     // A load during a table download would mix its routes into that reading.
-    if (DownloadActive) {
+    if (m_readingTable) {
         return;
     }
     QString path;

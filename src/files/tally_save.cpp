@@ -15,7 +15,7 @@ const QString TallyFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6");
 void frmVorn6Main::cmdSaveMatrix_Click()
 {
     // A save during a table download would read the table inside that reading.
-    if (DownloadActive) {
+    if (m_readingTable) {
         return;
     }
     if (Online) {
