@@ -21,6 +21,11 @@ MultiColumnList::MultiColumnList(QWidget *parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(1);
     setColumnCount(1);
+    // The normal text colour is the list's own, in every state, so that a row needs a
+    // colour of its own only while it differs (an output under test).
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, Colours::ListText);
+    setPalette(colours);
 }
 
 void MultiColumnList::setColumnWidthUnits(int column, int units)
@@ -42,9 +47,6 @@ void MultiColumnList::addRow(const QString &text)
 {
     auto *item = new QTreeWidgetItem;
     setCells(item, text);
-    for (int c = 0; c < columnCount(); ++c) {
-        item->setForeground(c, Colours::ListText);
-    }
     addTopLevelItem(item);
 }
 
@@ -101,7 +103,11 @@ void MultiColumnList::setRowTextColour(int row, const QColor &colour)
 QColor MultiColumnList::rowTextColour(int row) const
 {
     const QTreeWidgetItem *item = topLevelItem(row);
-    return item == nullptr ? QColor() : item->foreground(0).color();
+    if (item == nullptr) {
+        return {};
+    }
+    const QVariant own = item->data(0, Qt::ForegroundRole);
+    return own.isValid() ? own.value<QBrush>().color() : palette().color(QPalette::Text);
 }
 
 void MultiColumnList::setHeight(int pixels)
