@@ -5,9 +5,34 @@
 
 namespace {
 
+// Appends the name folded to one case; plain ASCII names, nearly all of them, are folded
+// here without the full Unicode case folding.
+void appendFolded(QString &out, const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            out += name.toCaseFolded();
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out += name;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c >= u'A' && c <= u'Z') {
+            out[i] = QChar(char16_t(c + (u'a' - u'A')));
+        }
+    }
+}
+
 QString entryKey(const QString &section, const QString &key)
 {
-    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+    QString where;
+    where.reserve(section.size() + 1 + key.size());
+    appendFolded(where, section);
+    where += u'\n';
+    appendFolded(where, key);
+    return where;
 }
 
 QString trimmedBlanks(QStringView text)

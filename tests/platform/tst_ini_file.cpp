@@ -23,6 +23,9 @@ void TestIniFile::value_data()
 
     QTest::newRow("plain") << QByteArray("[VornSix]\nSystem=Studio A\n") << "VornSix" << "System" << "Studio A";
     QTest::newRow("names ignore case") << QByteArray("[vornsix]\nSYSTEM=x\n") << "VornSix" << "System" << "x";
+    QTest::newRow("names beyond ASCII ignore case")
+        << QByteArray("[R\xc3\xa9gie]\nSYST\xc3\x88ME=x\n") << QString::fromUtf8("R\u00c9GIE")
+        << QString::fromUtf8("syst\u00e8me") << "x";
     QTest::newRow("blanks and tabs trimmed")
         << QByteArray("  [ VornSix ]  \n\t Output 1 \t=\t Cam 1, 2 ,3 \t\n") << "VornSix" << "Output 1"
         << "Cam 1, 2 ,3";
