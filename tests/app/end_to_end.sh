@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# The built configurator in a program directory of its own, on a private Xvfb screen,
-# against vorn6-sim: a start reads the version and the table, a second start is refused
-# with its message, a screenshot of the main window is kept, and "X" ends the program.
+# The built configurator as an operator drives it: a program directory of its own with the
+# example studio's Vorn6.ini, a private Xvfb screen, vorn6-sim holding the example table,
+# and only xdotool's keyboard and mouse. A start reads the version and the whole table;
+# routes made from the keyboard reach the device; "Save" through the real file dialog writes
+# the device's table; a second start is refused with its message; the device pulled in the
+# middle of a "Refresh" leaves the program running with "Comm Error!"; "X" ends it.
+# Screenshots of every step are kept in OUTPUT_DIR.
 # Usage: end_to_end.sh VORN6 VORN6_SIM OUTPUT_DIR. Exits 77 (skipped) without Xvfb.
 set -euo pipefail
 app=$1
 sim=$2
 out=$3
+examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import convert compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
         exit 77
@@ -28,28 +33,63 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
-    for log in "$work"/*.out "$work"/sim.log; do
+    import -window root "$out/end_to_end_failure.png" 2>/dev/null || true
+    for log in "$work"/*.out "$work"/sim.log "$work"/sim.dump; do
         [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
     done
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
+# Waits up to $1 seconds for the command after it to succeed, looking every 50 ms.
 wait_for() {
-    local tenths=$1
+    local steps=$(($1 * 20))
     shift
-    for ((i = 0; i < tenths; i++)); do
+    for ((i = 0; i < steps; i++)); do
         if "$@" >/dev/null 2>&1; then
             return 0
         fi
-        sleep 0.1
+        sleep 0.05
     done
     return 1
 }
 
+# The simulator's log: one received line a row, escaped ("Map 1 3 2 3\r\n").
+mark=0
+mark_log() { mark=$(wc -l <"$work/sim.log"); }
+lines_since_mark() { tail -n +$((mark + 1)) "$work/sim.log" | cut -f2; }
+received_since_mark() { lines_since_mark | grep -qxF "$1"; }
+# The device's table in file form, CR LF after every record, from the simulator's model.
+device_table() { sed -n 's/^entry \(.*\)$/\1\r/p' "$work/sim.dump"; }
+saved_is_device_table() { [ -s "$1" ] && device_table | cmp -s - "$1"; }
+ended() { ! kill -0 "$1"; }
+
+# Screen pictures of the main window, at the places of its controls (frm_vorn6_main.cpp).
+shot() { import -window root "$out/end_to_end_$1.png" || fail "no screenshot $1"; }
+crop() { import -window "$main_window" -crop "$1" +repage "$2"; }
+# Pixels in the error label's text colour: none while the label is empty.
+error_text_pixels() {
+    crop 222x24+160+38 "$work/error.png" &&
+        convert "$work/error.png" -fuzz 20% -fill white -opaque 'rgb(255,196,92)' -fill black +opaque white \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+error_label_shows_text() { [ "$(error_text_pixels)" -gt 30 ]; }
+# The output channel readout, which follows the output list's selection.
+channel_readout_changed() {
+    crop 40x20+200+408 "$work/channel_after.png" &&
+        [ "$(compare -metric AE "$work/channel_before.png" "$work/channel_after.png" null: 2>&1 || true)" != 0 ]
+}
+click() {
+    eval "$(xdotool getwindowgeometry --shell "$main_window")"
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+}
+keys() {
+    xdotool windowfocus --sync "$main_window"
+    xdotool key --delay 100 "$@"
+}
+
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.out" 2>&1 &
 pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 # The X keyboard library copies names with strndup from buffers without a terminator,
@@ -57,55 +97,106 @@ export QT_QPA_PLATFORM=xcb
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
+# The single-instance lock and the file dialog's history stay inside this run.
 export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+cd "$work"
 
 prog="$work/program"
 mkdir "$prog"
 cp "$app" "$prog/vorn6"
-cat >"$prog/Vorn6.ini" <<'INI'
-[VornSix]
-System=End To End
-CommPort=1
-CommDevice=vorn6-link
-EnabledUnits=1,2
-Output 1=Camera 1,1,1
-Output 2=Camera 2,1,2
-Output 3=Monitor,2,1
-Input 1=PGM 1,1,1
-Input 2=PGM 2,1,2
-INI
-printf '%s\r\n' '[1][1][1][1][1][0][0][0]' '[1][2][1][2][1][0][0][0]' >"$work/table.vn6"
+sed "s|^CommDevice=.*|CommDevice=$prog/vorn6-link|" "$examples/Vorn6.ini" >"$prog/Vorn6.ini"
+entries=$(grep -c '^\[' "$examples/demo.vn6")
 
-"$sim" --table "$work/table.vn6" --link "$prog/vorn6-link" --log "$work/sim.log" >"$work/sim.out" 2>&1 &
-pids+=($!)
-wait_for 100 test -e "$prog/vorn6-link" || fail "the simulator made no device"
+# Each entry of a table reading answers after 100 ms, so that the device can be pulled
+# while a reading is under way.
+"$sim" --table "$examples/demo.vn6" --link "$prog/vorn6-link" --log "$work/sim.log" --dump "$work/sim.dump" \
+    --delay 100 --only RawMap >"$work/sim.out" 2>&1 &
+sim_pid=$!
+pids+=("$sim_pid")
+wait_for 10 test -e "$prog/vorn6-link" || fail "the simulator made no device"
 
+# Start-up: online, the version, and the whole table up to the answer after its last entry.
 "$prog/vorn6" >"$work/first.out" 2>&1 &
 first=$!
 pids+=("$first")
-wait_for 200 xdotool search --name '^Vorn Six$' || fail "no window titled Vorn Six"
+wait_for 20 xdotool search --name '^Vorn Six$' || fail "no window titled Vorn Six"
 main_window=$(xdotool search --name '^Vorn Six$' | head -n1)
-wait_for 100 grep -q 'VER\\r\\n' "$work/sim.log" || fail "the version was not asked for"
-wait_for 150 grep -q 'RawMap' "$work/sim.log" || fail "the table was not read"
-sleep 1
-import -window root "$out/end_to_end_main_window.png" || fail "no screenshot"
-lines_before=$(wc -l <"$work/sim.log")
+wait_for 10 received_since_mark 'VER\r\n' || fail "the version was not asked for"
+wait_for 20 received_since_mark "RawMap $((entries + 1))\\r\\n" || fail "the table was not read to its end"
+[ "$(lines_since_mark | grep '^RawMap')" = "$(seq -f 'RawMap %g\r\n' 1 $((entries + 1)))" ] ||
+    fail "the table was not read entry after entry"
+shot 1_online
 
+# Routes from the keyboard: Right picks the next input for the selected output and Enter
+# routes it, twice; then numbers typed into the "Mapping" box, each with Enter.
+mark_log
+keys Right Return Right Return
+click 140 452
+keys 9 Return 1 0 Return
+routes='Map 1 1 1 1\r\n
+Map 1 2 1 2\r\n
+Map 1 3 2 3\r\n
+Map 1 4 2 4\r\n'
+wait_for 10 received_since_mark 'Map 1 4 2 4\r\n' || fail "the typed routes did not reach the device"
+[ "$(lines_since_mark)" = "$routes" ] || fail "the keyboard sent other lines than its four routes"
+grep -qxF 'entry [1][3][2][3][1][0][0][0]' "$work/sim.dump" || fail "the device does not hold output 3's route"
+grep -qxF 'entry [1][4][2][4][1][0][0][0]' "$work/sim.dump" || fail "the device does not hold output 4's route"
+shot 2_routed
+
+# "Save": the path typed into the real file dialog; the file holds the device's table.
+saved="$work/saved.vn6"
+mark_log
+click 92 487
+wait_for 10 xdotool search --name '^Save Tally Matrix to File$' || fail "Save opened no file dialog"
+dialog=$(xdotool search --name '^Save Tally Matrix to File$' | head -n1)
+shot 3_save_dialog
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 10 "$saved"
+xdotool key Return
+wait_for 20 saved_is_device_table "$saved" || fail "the saved file is not the device's table"
+xdotool search --name '^Save Tally Matrix to File$' && fail "the file dialog stayed open"
+received_since_mark "RawMap $((entries + 1))\\r\\n" || fail "Save did not read the table from the device"
+[ "$(wc -l <"$saved")" -eq "$entries" ] || fail "the saved file lacks entries"
+
+# A second start is refused with its message and ends; the first goes on, the device untouched.
+mark_log
 "$prog/vorn6" >"$work/second.out" 2>&1 &
 second=$!
 pids+=("$second")
-wait_for 100 xdotool search --name '^Application Error$' || fail "the second start showed no Application Error box"
+wait_for 10 xdotool search --name '^Application Error$' || fail "the second start showed no Application Error box"
+shot 4_second_start
 box=$(xdotool search --name '^Application Error$' | head -n1)
-xdotool windowfocus --sync "$box" key Return
-wait_for 100 bash -c "! kill -0 $second" || fail "the second start did not end after its message"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_for 10 ended "$second" || fail "the second start did not end after its message"
 wait "$second" || fail "the second start ended with an error"
 kill -0 "$first" || fail "the first instance ended too"
-[ "$(wc -l <"$work/sim.log")" -eq "$lines_before" ] || fail "the second start talked to the device"
+[ -z "$(lines_since_mark)" ] || fail "the second start talked to the device"
+
+# The device pulled during "Refresh": the reading ends, "Comm Error!" shows, the program
+# keeps its window and its keyboard.
+[ "$(error_text_pixels)" -eq 0 ] || fail "the error label is not empty before the reading"
+mark_log
+click 513 452
+wait_for 10 received_since_mark 'RawMap 3\r\n' || fail "Refresh did not read the table"
+kill "$sim_pid"
+wait "$sim_pid" 2>/dev/null || true
+received_since_mark "RawMap $((entries + 1))\\r\\n" && fail "the reading ended before the device was pulled"
+wait_for 10 error_label_shows_text || fail "no Comm Error! after the device was pulled"
+shot 5_device_pulled
+kill -0 "$first" || fail "the program ended when the device was pulled"
+[ "$(xdotool search --name '^Vorn Six$' | head -n1)" = "$main_window" ] || fail "the main window went away"
+[ "$(xdotool getwindowname "$main_window")" = "Vorn Six" ] || fail "the main window changed its title"
+crop 40x20+200+408 "$work/channel_before.png"
+click 150 105
+keys Down Down
+wait_for 10 channel_readout_changed || fail "the output keys do nothing after the device was pulled"
+shot 6_keys_after_pull
 
 # "X" at the right of the status bar ends the program.
-eval "$(xdotool getwindowgeometry --shell "$main_window")"
-xdotool mousemove --sync $((X + 544)) $((Y + 49)) click 1
-wait_for 100 bash -c "! kill -0 $first" || fail "X did not end the program"
+click 544 49
+wait_for 10 ended "$first" || fail "X did not end the program"
 wait "$first" || fail "the program ended with an error after X"
-echo "end to end: start, second start and X passed"
+echo "end to end: start-up, keyboard routes, Save, second start, pulled device and X passed"
