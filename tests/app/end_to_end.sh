@@ -8,9 +8,9 @@
 # Screenshots of every step are kept in OUTPUT_DIR.
 # Usage: end_to_end.sh VORN6 VORN6_SIM OUTPUT_DIR. Exits 77 (skipped) without Xvfb.
 set -euo pipefail
-app=$1
-sim=$2
-out=$3
+app=$(realpath "$1")
+sim=$(realpath "$2")
+out=$(realpath "$3")
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
 for tool in Xvfb xdotool import convert compare; do
