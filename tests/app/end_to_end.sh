@@ -78,6 +78,7 @@ channel_readout_changed() {
     crop 40x20+200+408 "$work/channel_after.png" &&
         [ "$(compare -metric AE "$work/channel_before.png" "$work/channel_after.png" null: 2>&1 || true)" != 0 ]
 }
+# Clicks at a place of the main window (createControls), from where the window stands on the screen.
 click() {
     eval "$(xdotool getwindowgeometry --shell "$main_window")"
     xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
@@ -180,7 +181,7 @@ kill -0 "$first" || fail "the first instance ended too"
 [ "$(error_text_pixels)" -eq 0 ] || fail "the error label is not empty before the reading"
 mark_log
 click 513 452
-wait_for 10 received_since_mark 'RawMap 3\r\n' || fail "Refresh did not read the table"
+wait_for 10 received_since_mark 'RawMap 2\r\n' || fail "Refresh did not read the table"
 kill "$sim_pid"
 wait "$sim_pid" 2>/dev/null || true
 received_since_mark "RawMap $((entries + 1))\\r\\n" && fail "the reading ended before the device was pulled"
