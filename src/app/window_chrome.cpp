@@ -114,11 +114,34 @@ void card(QPainter &painter, const QRectF &area)
     painter.drawRoundedRect(area, 6, 6);
 }
 
+// True when area lies inside panel and touches none of its rounded corners, with one
+// pixel to spare for the antialiased edge.
+bool insidePanelClearOfCorners(const QRectF &area, const QRectF &panel, qreal corner)
+{
+    const QRectF inner = panel.adjusted(1, 1, -1, -1);
+    if (!inner.contains(area)) {
+        return false;
+    }
+    const qreal reach = corner + 1;
+    const QRectF corners[] = {
+        {panel.left(), panel.top(), reach, reach},
+        {panel.right() - reach, panel.top(), reach, reach},
+        {panel.left(), panel.bottom() - reach, reach, reach},
+        {panel.right() - reach, panel.bottom() - reach, reach, reach},
+    };
+    for (const QRectF &c : corners) {
+        if (c.intersects(area)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The panel the outline cuts out: a status bar, two cards for the outputs and the
 // inputs, and a name plate; drawn in 96-dpi pixels and scaled with the outline.
-void frmVorn6Main::paintEvent(QPaintEvent *)
+void frmVorn6Main::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -129,9 +152,15 @@ void frmVorn6Main::paintEvent(QPaintEvent *)
     painter.scale(15.0 / twipsPerPixelX(), 15.0 / twipsPerPixelY());
 
     const QRectF panel(43.5, 29.5, 519, 538);
-    QPainterPath outline;
-    outline.addRoundedRect(panel, 14, 14);
-    painter.setClipPath(outline);
+    constexpr qreal Corner = 14;
+    // The rounded clip costs a mask of the whole panel; a label or lamp redrawn inside the
+    // panel, clear of its corners, needs none (it is redrawn for every table entry).
+    const QRectF dirty = painter.transform().inverted().mapRect(QRectF(event->rect()));
+    if (!insidePanelClearOfCorners(dirty, panel, Corner)) {
+        QPainterPath outline;
+        outline.addRoundedRect(panel, Corner, Corner);
+        painter.setClipPath(outline);
+    }
 
     QLinearGradient body(0, 70, 0, 534);
     body.setColorAt(0, PanelTop);
@@ -153,12 +182,20 @@ void frmVorn6Main::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(12, 20, 36));
     painter.drawRoundedRect(QRectF(154.5, 37.5, 234, 25), 4, 4);
 
-    card(painter, QRectF(48.5, 73.5, 260, 457));
-    card(painter, QRectF(312.5, 73.5, 246, 457));
+    for (const QRectF &area : {QRectF(48.5, 73.5, 260, 457), QRectF(312.5, 73.5, 246, 457)}) {
+        if (dirty.intersects(area.adjusted(-1, -1, 1, 1))) {
+            card(painter, area);
+        }
+    }
     painter.setPen(QPen(CardEdge, 1));
     painter.drawLine(QPointF(54, 469.5), QPointF(302, 469.5));
     painter.drawLine(QPointF(318, 469.5), QPointF(552, 469.5));
 
+    // The name plate's texts and chip lie on the plate: laying them out again for every
+    // caption redrawn elsewhere would cost more than the caption.
+    if (!dirty.intersects(QRectF(43, 534, 521, 35))) {
+        return;
+    }
     QFont brand = font();
     brand.setBold(true);
     brand.setPointSizeF(brand.pointSizeF() * 1.35);
