@@ -4,16 +4,6 @@
 #include <QThread>
 #include <QTime>
 
-SystemClock::SystemClock()
-{
-    m_started.start();
-}
-
-qint64 SystemClock::elapsedMs() const
-{
-    return m_started.elapsed();
-}
-
 void SystemClock::pause(int ms)
 {
     if (ms > 0) {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 
-// Time as the program needs it: a steady elapsed time for time-outs, a pause that
-// blocks without running any user-interface event, and the time of day for the console.
+// Time as the program needs it: a pause that blocks without running any user-interface
+// event, and the time of day for the console. (Answer time-outs run on QDeadlineTimer,
+// a steady clock, inside the transport.)
 class Clock
 {
 public:
     virtual ~Clock() = default;
-    [[nodiscard]] virtual qint64 elapsedMs() const = 0;
     virtual void pause(int ms) = 0;
     [[nodiscard]] virtual QString timeOfDay() const = 0;
 };
@@ -17,11 +16,6 @@ public:
 class SystemClock final : public Clock
 {
 public:
-    SystemClock();
-    [[nodiscard]] qint64 elapsedMs() const override;
     void pause(int ms) override;
     [[nodiscard]] QString timeOfDay() const override;
-
-private:
-    QElapsedTimer m_started;
 };

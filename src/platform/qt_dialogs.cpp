@@ -20,6 +20,13 @@ QMessageBox::StandardButton standardButton(MsgAnswer answer)
     return QMessageBox::Ok;
 }
 
+// "Vorn Six Tally(*.vn6)|*.vn6" becomes the Qt filter "Vorn Six Tally(*.vn6)", whose
+// pattern Qt reads from the parentheses.
+QString QtFileFilter(const QString &filter)
+{
+    return filter.section(u'|', 0, 0);
+}
+
 } // namespace
 
 MsgAnswer QtDialogs::messageBox(const MessageBoxRequest &request)
@@ -55,11 +62,6 @@ MsgAnswer QtDialogs::messageBox(const MessageBoxRequest &request)
     default:
         return MsgAnswer::Ok;
     }
-}
-
-QString QtFileFilter(const QString &filter)
-{
-    return filter.section(u'|', 0, 0);
 }
 
 QString QtDialogs::openFileName(const QString &title, const QString &filter)

@@ -17,6 +17,3 @@ public:
 private:
     QWidget *m_parent = nullptr;
 };
-
-// "Vorn Six Tally(*.vn6)|*.vn6" becomes the Qt filter "Vorn Six Tally(*.vn6)".
-[[nodiscard]] QString QtFileFilter(const QString &filter);
