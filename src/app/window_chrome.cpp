@@ -146,17 +146,22 @@ void frmVorn6Main::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Navy);
-    painter.drawPolygon(QPolygon(ScaledOutline(1.0F, 1.0F, 0, 0, twipsPerPixelX(), twipsPerPixelY())));
-    painter.scale(15.0 / twipsPerPixelX(), 15.0 / twipsPerPixelY());
-
+    const qreal scaleX = 15.0 / twipsPerPixelX();
+    const qreal scaleY = 15.0 / twipsPerPixelY();
     const QRectF panel(43.5, 29.5, 519, 538);
     constexpr qreal Corner = 14;
-    // The rounded clip costs a mask of the whole panel; a label or lamp redrawn inside the
-    // panel, clear of its corners, needs none (it is redrawn for every table entry).
-    const QRectF dirty = painter.transform().inverted().mapRect(QRectF(event->rect()));
-    if (!insidePanelClearOfCorners(dirty, panel, Corner)) {
+    // A label or lamp redrawn inside the panel, clear of its corners (one for every table
+    // entry), lies wholly under the opaque panel: it needs neither the outline, which the
+    // panel covers there, nor the rounded clip, whose mask covers the whole panel.
+    const QRectF dirty = QTransform::fromScale(scaleX, scaleY).inverted().mapRect(QRectF(event->rect()));
+    const bool withinPanel = insidePanelClearOfCorners(dirty, panel, Corner);
+    if (!withinPanel) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Navy);
+        painter.drawPolygon(QPolygon(ScaledOutline(1.0F, 1.0F, 0, 0, twipsPerPixelX(), twipsPerPixelY())));
+    }
+    painter.scale(scaleX, scaleY);
+    if (!withinPanel) {
         QPainterPath outline;
         outline.addRoundedRect(panel, Corner, Corner);
         painter.setClipPath(outline);
