@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int SettleMs = 400;
-constexpr int CaptionFrameMs = 15;
+constexpr int CaptionIntervalMs = 100;
 // RawMaps has no slot above 999.
 constexpr int16_t LastEntry = 999;
 } // namespace
@@ -52,9 +52,10 @@ void frmVorn6Main::GetAllRawMappings()
             DownloadActive = false;
             break;
         }
-        // The count is drawn at most once a frame: on a fast line, painting it for every
-        // entry would take longer than the exchanges themselves.
-        const bool draw = !sinceDrawn.isValid() || sinceDrawn.elapsed() >= CaptionFrameMs;
+        // The count is drawn ten times a second at most, which is as fast as it can be read:
+        // each drawing repaints the window's background under the label, and on a fast
+        // line drawing every entry would take longer than the exchanges themselves.
+        const bool draw = !sinceDrawn.isValid() || sinceDrawn.elapsed() >= CaptionIntervalMs;
         lblDownloading->setUpdatesEnabled(draw);
         lblDownloading->setText(QStringLiteral("Downloading ") + NumberText(n));
         if (draw) {
