@@ -13,17 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString line = GetResponse(collected);
 
     FUZZ_CHECK(!line.contains(u'\r'));
-    FUZZ_CHECK(!line.contains(u'\n'));
     FUZZ_CHECK(collected.contains(line));
 
-    // The line is the whole line that the first CR after the first LF ends.
-    const qsizetype cr = collected.indexOf(u'\r', collected.indexOf(u'\n') + 1);
+    // The line is the text between the first LF and the next CR.
+    const qsizetype start = collected.indexOf(u'\n') + 1;
+    const qsizetype cr = collected.indexOf(u'\r', start);
     if (cr < 0) {
         FUZZ_CHECK(line.isEmpty());
     } else {
-        FUZZ_CHECK(QStringView(collected).first(cr).endsWith(line));
-        const qsizetype start = cr - line.size();
-        FUZZ_CHECK(start == 0 || collected.at(start - 1) == u'\n');
+        FUZZ_CHECK(QStringView(collected).mid(start, cr - start) == line);
     }
     return 0;
 }

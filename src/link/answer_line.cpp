@@ -2,10 +2,10 @@
 
 QString GetResponse(QStringView StringInput)
 {
-    const qsizetype cr = StringInput.indexOf(u'\r', StringInput.indexOf(u'\n') + 1);
-    if (cr < 0) {
+    const qsizetype start = StringInput.indexOf(u'\n') + 1;
+    const qsizetype cr = StringInput.indexOf(u'\r', start);
+    if (cr <= start) {
         return {};
     }
-    const qsizetype start = StringInput.first(cr).lastIndexOf(u'\n') + 1;
     return StringInput.mid(start, cr - start).toString();
 }

@@ -4,6 +4,6 @@
 #include <QStringView>
 
 // The answer line of a device answer: the text between the first LF and the next CR
-// (from the start when there is no LF); "" when no CR follows. A stray LF before that CR
-// starts the line anew, so the line never holds a line break.
+// (from the start when there is no LF); "" when no CR follows. Further LFs before that CR
+// belong to the line, as the device's answers have always been read.
 [[nodiscard]] QString GetResponse(QStringView StringInput);

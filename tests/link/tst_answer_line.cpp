@@ -25,9 +25,9 @@ void tst_AnswerLine::getResponse_data()
     QTest::newRow("empty answer line") << "\r\n\r\n." << "";
     QTest::newRow("CR right after LF") << "x\n\r." << "";
     QTest::newRow("later lines ignored") << "a\nb\rc\nd\r." << "b";
-    QTest::newRow("stray LF before the line") << "echo\r\n\nMAIN V207\r\n." << "MAIN V207";
-    QTest::newRow("stray LFs, then CR CR LF") << "rss\n\nt\r\r\n." << "t";
-    QTest::newRow("LF right before the CR") << "echo\r\nline\n\r\n." << "";
+    QTest::newRow("a second LF belongs to the line") << "echo\r\n\nMAIN V207\r\n." << "\nMAIN V207";
+    QTest::newRow("LFs, then CR CR LF") << "rss\n\nt\r\r\n." << "\nt";
+    QTest::newRow("LF right before the CR") << "echo\r\nline\n\r\n." << "line\n";
 }
 
 void tst_AnswerLine::getResponse()
