@@ -5,6 +5,7 @@
 #include "panels/multi_column_list.h"
 #include "platform/colours.h"
 #include "platform/number_text.h"
+#include "platform/plain_label.h"
 #include "units/up_down.h"
 
 #include <QCheckBox>
@@ -31,15 +32,6 @@ constexpr int NumberHeight = 14;
 int lampX(int column)
 {
     return Margin + column * ColumnPitch + (column >= 4 ? GroupGap : 0);
-}
-
-QLabel *plainLabel(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    return label;
 }
 
 } // namespace
@@ -73,7 +65,7 @@ void frmUnitBits::createControls()
         for (std::size_t n = 0; n < numbered.size(); ++n) {
             const int column = numbered[n];
             const std::size_t labelIndex = std::size_t(row) * 4 + n;
-            auto *number = plainLabel(this, QStringLiteral("Label1_%1").arg(labelIndex),
+            auto *number = PlainLabel(this, QStringLiteral("Label1_%1").arg(labelIndex),
                                       QString::number(row * 8 + column + 1),
                                       {lampX(column) - 5, top, LampWidth + 10, NumberHeight});
             number->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -83,15 +75,15 @@ void frmUnitBits::createControls()
 
     const int width = lampX(7) + LampWidth + Margin;
     const int unitTop = Margin + 4 * RowPitch + 4;
-    Label2 = plainLabel(this, QStringLiteral("Label2"), QStringLiteral("Unit"), {Margin, unitTop, 36, 26});
-    lblWatchUnit = plainLabel(this, QStringLiteral("lblWatchUnit"), QStringLiteral("1"),
+    Label2 = PlainLabel(this, QStringLiteral("Label2"), QStringLiteral("Unit"), {Margin, unitTop, 36, 26});
+    lblWatchUnit = PlainLabel(this, QStringLiteral("lblWatchUnit"), QStringLiteral("1"),
                               {Margin + 40, unitTop, 40, 26});
     lblWatchUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     UpDown1 = new UpDown(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setGeometry(Margin + 84, unitTop - 2, 18, 30);
 
-    lblStatus = plainLabel(this, QStringLiteral("lblStatus"), QStringLiteral("0"),
+    lblStatus = PlainLabel(this, QStringLiteral("lblStatus"), QStringLiteral("0"),
                            {Margin, unitTop + 34, width - 2 * Margin, 22});
 
     cmdClose = new QPushButton(QStringLiteral("Close Window"), this);
