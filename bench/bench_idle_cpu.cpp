@@ -7,7 +7,8 @@
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int repeats = Bench::repeatCount(app.arguments(), 3);
 
@@ -35,8 +36,8 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
     }
     // A busy-polling wait would burn CPU for the whole wall time: that is the baseline.
-    Bench::printFigure(QStringLiteral("CPU during an unanswered command (2 s time-out)"), Bench::median(cpu) * 1000,
-                       QStringLiteral("wall time of the wait"), Bench::median(wall) * 1000, QStringLiteral("ms"),
-                       0.01);
+    Bench::printFigure(QStringLiteral("CPU during an unanswered command (2 s time-out)"),
+                       Bench::median(cpu) * 1000, QStringLiteral("wall time of the wait"),
+                       Bench::median(wall) * 1000, QStringLiteral("ms"), 0.01);
     return 0;
 }

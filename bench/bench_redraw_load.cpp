@@ -47,7 +47,8 @@ QStringList fileLines(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int repeats = Bench::repeatCount(app.arguments(), 5);
 
@@ -142,11 +143,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double ms = 1000.0;
-    Bench::printFigure(QStringLiteral("UpdateListBox1, 999 outputs, to the list drawn"), Bench::median(redraw) * ms,
-                       QStringLiteral("same rows into MultiColumnList"), Bench::median(redrawBase) * ms,
-                       QStringLiteral("ms"), 1.5);
-    Bench::printFigure(QStringLiteral("LoadMatrixMappings offline, 999 records, list drawn"), Bench::median(load) * ms,
-                       QStringLiteral("read file + same rows in list"), Bench::median(loadBase) * ms,
-                       QStringLiteral("ms"), 1.5);
+    Bench::printFigure(QStringLiteral("UpdateListBox1, 999 outputs, to the list drawn"),
+                       Bench::median(redraw) * ms, QStringLiteral("same rows into MultiColumnList"),
+                       Bench::median(redrawBase) * ms, QStringLiteral("ms"), 1.5);
+    Bench::printFigure(QStringLiteral("LoadMatrixMappings offline, 999 records, list drawn"),
+                       Bench::median(load) * ms, QStringLiteral("read file + same rows in list"),
+                       Bench::median(loadBase) * ms, QStringLiteral("ms"), 1.5);
     return 0;
 }

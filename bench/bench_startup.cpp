@@ -112,10 +112,11 @@ double median(std::vector<double> values)
     return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-void printFigure(const char *figure, double value, const char *baselineName, double baseline, const char *unit,
-                 double maxRatio)
+void printFigure(const char *figure, double value, const char *baselineName, double baseline,
+                 const char *unit, double maxRatio)
 {
-    std::printf("FIGURE\t%s\t%.6g\t%s\t%.6g\t%s\t%.6g\n", figure, value, baselineName, baseline, unit, maxRatio);
+    std::printf("FIGURE\t%s\t%.6g\t%s\t%.6g\t%s\t%.6g\n", figure, value, baselineName, baseline, unit,
+                maxRatio);
 }
 
 } // namespace

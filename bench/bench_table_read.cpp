@@ -26,16 +26,19 @@ double runClient(const QString &program, const QStringList &args, int expectedEn
         Bench::note(QStringLiteral("%1 failed").arg(program));
         return -1;
     }
-    const QStringList words = QString::fromLatin1(client.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+    const QStringList words =
+        QString::fromLatin1(client.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 4 || words[1].toInt() != expectedEntries) {
-        Bench::note(QStringLiteral("%1 read %2 entries, not %3").arg(program, words.value(1)).arg(expectedEntries));
+        Bench::note(
+            QStringLiteral("%1 read %2 entries, not %3").arg(program, words.value(1)).arg(expectedEntries));
     }
     return words.value(3).toDouble();
 }
 
 struct Window
 {
-    Window(const QString &devicePath) : bench(devicePath, Bench::configKeys(Bench::FullCount, Bench::FullCount))
+    Window(const QString &devicePath)
+        : bench(devicePath, Bench::configKeys(Bench::FullCount, Bench::FullCount))
     {
         ok = bench.w().IniRead();
         bench.w().List1->selectRow(0);
@@ -54,13 +57,15 @@ struct Window
 void checkEntries(const frmVorn6Main &w)
 {
     if (w.MapStrings != Bench::FullCount) {
-        Bench::note(QStringLiteral("the program read %1 entries, not %2").arg(w.MapStrings).arg(Bench::FullCount));
+        Bench::note(
+            QStringLiteral("the program read %1 entries, not %2").arg(w.MapStrings).arg(Bench::FullCount));
     }
 }
 
 bool paced(const QString &table, int repeats)
 {
-    Bench::Simulator sim({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--table"), table}, true);
+    Bench::Simulator sim({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--table"), table},
+                         true);
     if (!sim.isRunning()) {
         return false;
     }
@@ -81,8 +86,9 @@ bool paced(const QString &table, int repeats)
         wire.append(double(sim.bytesCrossed() - before) * BitsPerByte / Baud + PauseSeconds);
         checkEntries(w);
     }
-    Bench::printFigure(QStringLiteral("Table read, 999 entries at 9600 baud, to the list drawn"), Bench::median(program),
-                       QStringLiteral("wire time + 400 ms pause"), Bench::median(wire), QStringLiteral("s"), 1.02);
+    Bench::printFigure(QStringLiteral("Table read, 999 entries at 9600 baud, to the list drawn"),
+                       Bench::median(program), QStringLiteral("wire time + 400 ms pause"),
+                       Bench::median(wire), QStringLiteral("s"), 1.02);
     return true;
 }
 
@@ -130,7 +136,8 @@ bool unpaced(const QString &table, int repeats)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir dir;
@@ -141,6 +148,7 @@ int main(int argc, char *argv[])
     // A paced read takes about a minute: three of them unless told otherwise; --unpaced
     // leaves them out for a quick look at the exchange overhead.
     const bool skipPaced = args.contains(QStringLiteral("--unpaced"));
-    const bool ok = (skipPaced || paced(table, Bench::repeatCount(args, 3))) && unpaced(table, Bench::repeatCount(args, 5));
+    const bool ok = (skipPaced || paced(table, Bench::repeatCount(args, 3))) &&
+                    unpaced(table, Bench::repeatCount(args, 5));
     return ok ? 0 : 1;
 }

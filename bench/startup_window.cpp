@@ -55,7 +55,8 @@ int main(int argc, char *argv[])
         const QString dir = args[prepare + 1];
         return Bench::writeCrLfFile(QDir(dir).filePath(QStringLiteral("Vorn6.ini")),
                                     QStringList{QStringLiteral("[VornSix]"),
-                                                QStringLiteral("CommDevice=") + QDir(dir).filePath(QStringLiteral("no-device"))} +
+                                                QStringLiteral("CommDevice=") +
+                                                    QDir(dir).filePath(QStringLiteral("no-device"))} +
                                         Bench::configKeys(Bench::FullCount, Bench::FullCount))
                    ? 0
                    : 1;

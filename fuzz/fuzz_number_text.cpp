@@ -12,8 +12,7 @@ namespace {
 
 // Nearest whole number, halves to the even neighbour, the ends of the type for values
 // beyond it, 0 for NaN.
-template <typename T>
-void checkRounding(double value, T rounded)
+template <typename T> void checkRounding(double value, T rounded)
 {
     if (std::isnan(value)) {
         FUZZ_CHECK(rounded == 0);

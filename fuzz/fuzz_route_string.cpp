@@ -12,7 +12,8 @@ namespace {
 
 std::array<int16_t, 8> fieldsOf(const RouteFields &f)
 {
-    return {f.outUnit, f.outChannel, f.inUnit, f.inChannel, f.mapEnable, f.boolInUnit, f.boolInChannel, f.boolMode};
+    return {f.outUnit,   f.outChannel, f.inUnit,        f.inChannel,
+            f.mapEnable, f.boolInUnit, f.boolInChannel, f.boolMode};
 }
 
 // What the program composes from numbers that three characters can write, it reads back.
@@ -26,7 +27,8 @@ void checkComposedRoutes(const uint8_t *data, size_t size)
     }
     const auto single = fieldsOf(ParseRouteString(ComposeSingleRoute(n[0], n[1], n[2], n[3])));
     FUZZ_CHECK((single == std::array<int16_t, 8>{n[0], n[1], n[2], n[3], 1, 0, 0, 0}));
-    const auto boolean = fieldsOf(ParseRouteString(ComposeBoolRoute(n[0], n[1], n[2], n[3], n[4], n[5], n[6])));
+    const auto boolean =
+        fieldsOf(ParseRouteString(ComposeBoolRoute(n[0], n[1], n[2], n[3], n[4], n[5], n[6])));
     FUZZ_CHECK((boolean == std::array<int16_t, 8>{n[0], n[1], n[2], n[3], 1, n[4], n[5], n[6]}));
 }
 
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto fields = fieldsOf(ParseRouteString(text));
 
     // Three characters write no number below -99; beyond 999 only with an exponent ("9E9").
-    const bool exponent = text.contains(u'e', Qt::CaseInsensitive) || text.contains(u'd', Qt::CaseInsensitive);
+    const bool exponent =
+        text.contains(u'e', Qt::CaseInsensitive) || text.contains(u'd', Qt::CaseInsensitive);
     for (const int16_t field : fields) {
         FUZZ_CHECK(field >= -99);
         FUZZ_CHECK(exponent || field <= 999);

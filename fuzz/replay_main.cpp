@@ -42,7 +42,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
             return 1;
         }
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                         std::istreambuf_iterator<char>()};
         std::fprintf(stderr, "%s\n", path.c_str());
         // libFuzzer never passes a null pointer, not even for the empty input.
         static const uint8_t none = 0;

@@ -64,8 +64,8 @@ int channelOf(int row)
 
 QStringList configKeys(int outputs, int inputs)
 {
-    QStringList keys{QStringLiteral("System=Bench %1x%2").arg(outputs).arg(inputs), QStringLiteral("CommPort=1"),
-                     QStringLiteral("EnabledUnits=1,2,3,4,5,6,7,8")};
+    QStringList keys{QStringLiteral("System=Bench %1x%2").arg(outputs).arg(inputs),
+                     QStringLiteral("CommPort=1"), QStringLiteral("EnabledUnits=1,2,3,4,5,6,7,8")};
     for (int k = 1; k <= outputs; ++k) {
         keys += QStringLiteral("Output %1=Out %1,%2,%3").arg(k).arg(unitOf(k)).arg(channelOf(k));
     }

@@ -34,7 +34,10 @@ public:
         note(QStringLiteral("unexpected file dialog: %1").arg(title));
         return {};
     }
-    QString saveFileName(const QString &title, const QString &filter) override { return openFileName(title, filter); }
+    QString saveFileName(const QString &title, const QString &filter) override
+    {
+        return openFileName(title, filter);
+    }
 
     int shown = 0;
 };
@@ -78,7 +81,8 @@ public:
     BenchWindow(const QString &devicePath, const QStringList &iniKeys)
     {
         writeCrLfFile(dir.filePath(QStringLiteral("Vorn6.ini")),
-                      QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} + iniKeys);
+                      QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} +
+                          iniKeys);
         port.setDevicePath(devicePath);
         window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
     }

@@ -7,8 +7,7 @@
 
 // A table of the main window with a fixed number of slots (0 .. Size-1). Every access is
 // checked: reading outside gives the empty value, writing outside changes nothing.
-template <typename T, int Size = 1000>
-class FixedTable
+template <typename T, int Size = 1000> class FixedTable
 {
 public:
     [[nodiscard]] static constexpr int size() { return Size; }

@@ -144,7 +144,8 @@ public:
     bool StartUp();
 
     // ---- Window chrome and activity indicators ----
-    [[nodiscard]] QRegion MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX, int16_t OffsetY) const;
+    [[nodiscard]] QRegion MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX,
+                                           int16_t OffsetY) const;
     void cmdClose_Click();
     void cmdMin_Click();
     void lblError_Click();

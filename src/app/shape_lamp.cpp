@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-ShapeLamp::ShapeLamp(QWidget *parent) : QWidget(parent), m_fill(Qt::darkGreen)
-{
-}
+ShapeLamp::ShapeLamp(QWidget *parent) : QWidget(parent), m_fill(Qt::darkGreen) {}
 
 void ShapeLamp::setFillColour(const QColor &colour)
 {

@@ -29,8 +29,8 @@ bool frmVorn6Main::StartUp()
 
     if (!IniRead()) {
         if (!m_configRefusal.isEmpty()) {
-            m_platform.dialogs->messageBox({m_configRefusal, QStringLiteral("Configuration Error"), MsgButtons::Ok,
-                                            MsgAnswer::Ok, MsgIcon::None});
+            m_platform.dialogs->messageBox({m_configRefusal, QStringLiteral("Configuration Error"),
+                                            MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::None});
         } else {
             m_platform.dialogs->messageBox(
                 {QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\n"
@@ -57,9 +57,9 @@ bool frmVorn6Main::StartUp()
         if (!m_commDevice.isEmpty()) {
             port += QLatin1String(" (") + m_commDevice + u')';
         }
-        m_platform.dialogs->messageBox({port + QLatin1String("\rIs not available\rPlease correct and try again"),
-                                        QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgAnswer::Ok,
-                                        MsgIcon::Information});
+        m_platform.dialogs->messageBox(
+            {port + QLatin1String("\rIs not available\rPlease correct and try again"),
+             QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
         GoOffline();
     }
 

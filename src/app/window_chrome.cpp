@@ -36,7 +36,8 @@ double frmVorn6Main::twipsPerPixelY() const
 
 QRegion frmVorn6Main::MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX, int16_t OffsetY) const
 {
-    const QList<QPoint> points = ScaledOutline(ScaleX, ScaleY, OffsetX, OffsetY, twipsPerPixelX(), twipsPerPixelY());
+    const QList<QPoint> points =
+        ScaledOutline(ScaleX, ScaleY, OffsetX, OffsetY, twipsPerPixelX(), twipsPerPixelY());
     return QRegion(QPolygon(points), Qt::OddEvenFill);
 }
 
@@ -230,5 +231,6 @@ void frmVorn6Main::paintEvent(QPaintEvent *event)
     painter.drawText(QRectF(437, 545, 10, 13), Qt::AlignCenter, QStringLiteral("i"));
     painter.setPen(QColor(220, 228, 240));
     painter.setFont(subtitle);
-    painter.drawText(QRectF(452, 541, 94, 21), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("System info"));
+    painter.drawText(QRectF(452, 541, 94, 21), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("System info"));
 }

@@ -34,8 +34,8 @@ int16_t OutlinePointY(int16_t i)
     return inOutline(i) ? int16_t(Outline[std::size_t(i)].y()) : int16_t(0);
 }
 
-QList<QPoint> ScaledOutline(float scaleX, float scaleY, int16_t offsetX, int16_t offsetY, double twipsPerPixelX,
-                            double twipsPerPixelY)
+QList<QPoint> ScaledOutline(float scaleX, float scaleY, int16_t offsetX, int16_t offsetY,
+                            double twipsPerPixelX, double twipsPerPixelY)
 {
     QList<QPoint> points;
     points.reserve(OutlinePoints);

@@ -55,8 +55,9 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
     const TallyFileContents file = ReadTallyFile(TallyFile);
     if (!file.error.isEmpty()) {
         EnableControls(true);
-        ShowFileMessage(QStringLiteral("File Error"),
-                        QStringLiteral("The tally matrix file %1 cannot be loaded: %2.").arg(TallyFile, file.error));
+        ShowFileMessage(
+            QStringLiteral("File Error"),
+            QStringLiteral("The tally matrix file %1 cannot be loaded: %2.").arg(TallyFile, file.error));
         return false;
     }
     const qsizetype recordsInFile = file.records.size();
@@ -88,7 +89,8 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
                 SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
                 ok = !IBuffer.isEmpty() &&
                      SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
-                                    CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt()) &&
+                                    CurrentBooleanInUnit, CurrentBooleanInChannel,
+                                    CurrentBooleanMode.toInt()) &&
                      !IBuffer.isEmpty();
             }
         }
@@ -109,14 +111,14 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
 
     // Without these the operator could not tell a partly loaded table from a whole one.
     if (refused) {
-        const QString loaded = k == 0 ? QStringLiteral("No record was loaded.")
-                                      : QStringLiteral("Records 1 to %1 were loaded; the rest of the file was not.")
-                                            .arg(k);
-        ShowFileMessage(QStringLiteral("Load Stopped"),
-                        QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not accept: %4\n%5")
-                            .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile),
-                                 records.at(k).left(ShownRecordLength),
-                                 loaded));
+        const QString loaded =
+            k == 0 ? QStringLiteral("No record was loaded.")
+                   : QStringLiteral("Records 1 to %1 were loaded; the rest of the file was not.").arg(k);
+        ShowFileMessage(
+            QStringLiteral("Load Stopped"),
+            QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not accept: %4\n%5")
+                .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile),
+                     records.at(k).left(ShownRecordLength), loaded));
     } else if (recordsInFile > MaxRecords) {
         ShowFileMessage(QStringLiteral("Load Incomplete"),
                         QStringLiteral("%1 holds %2 records; only the first %3 were loaded.")

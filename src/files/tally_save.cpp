@@ -41,7 +41,8 @@ QString frmVorn6Main::ShowSaveTallyDialog(QString &FileName)
 
 QString frmVorn6Main::ShowOpenTallyDialog(QString &FileName)
 {
-    FileName = m_platform.dialogs->openFileName(QStringLiteral("Open Tally file and upload to matrix"), TallyFilter);
+    FileName =
+        m_platform.dialogs->openFileName(QStringLiteral("Open Tally file and upload to matrix"), TallyFilter);
     return FileName;
 }
 
@@ -90,10 +91,11 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
     // The reading stops at the 999 entries a file can hold; one more answer tells whether
     // the device held more, which the file then lacks.
     if (Online && MapStrings == 999 && !GetRawMapping(1000).isEmpty() && CurrentOutUnit != 0) {
-        ShowFileMessage(QStringLiteral("File Incomplete"),
-                        QStringLiteral("The device holds more than 999 table entries; only the first 999 were "
-                                       "saved to %1.")
-                            .arg(TallyFile));
+        ShowFileMessage(
+            QStringLiteral("File Incomplete"),
+            QStringLiteral("The device holds more than 999 table entries; only the first 999 were "
+                           "saved to %1.")
+                .arg(TallyFile));
     }
     return true;
 }

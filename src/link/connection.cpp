@@ -41,8 +41,8 @@ bool frmVorn6Main::GoOnline()
             GetVersion();
         } else {
             const MsgAnswer answer = m_platform.dialogs->messageBox(
-                {QStringLiteral("No Communications to Tally system\r\nDo you want to retry?"), CommunicationError,
-                 MsgButtons::YesNo, MsgAnswer::Yes, MsgIcon::None});
+                {QStringLiteral("No Communications to Tally system\r\nDo you want to retry?"),
+                 CommunicationError, MsgButtons::YesNo, MsgAnswer::Yes, MsgIcon::None});
             if (answer != MsgAnswer::Yes) {
                 GoOffline();
                 done = true;
@@ -98,10 +98,10 @@ void frmVorn6Main::cmdOnline_Click()
     if (Online) {
         GoOffline();
     } else {
-        m_platform.dialogs->messageBox(
-            {QStringLiteral(
-                 "You have chosen to go Online\r\nMappings displayed may not agree with current Tally System Mappings"),
-             QStringLiteral("Information!"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::None});
+        m_platform.dialogs->messageBox({QStringLiteral("You have chosen to go Online\r\nMappings displayed "
+                                                       "may not agree with current Tally System Mappings"),
+                                        QStringLiteral("Information!"), MsgButtons::Ok, MsgAnswer::Ok,
+                                        MsgIcon::None});
         GoOnline();
     }
     List1->setFocus();

@@ -15,13 +15,13 @@ VersionCut CutVersion(const QString &buffer)
 QString InfoStringText(const QString &mainCpuVersion, const QString &systemName, uint8_t port)
 {
     const QString gap = QStringLiteral("   ");
-    return mainCpuVersion + gap + u'V' + NumberText(VORN6_VERSION_MAJOR) + u'.' + NumberText(VORN6_VERSION_MINOR) +
-           gap + systemName + gap + QLatin1String("Com") + NumberText(port);
+    return mainCpuVersion + gap + u'V' + NumberText(VORN6_VERSION_MAJOR) + u'.' +
+           NumberText(VORN6_VERSION_MINOR) + gap + systemName + gap + QLatin1String("Com") + NumberText(port);
 }
 
 QString ProgramVersionText()
 {
-    return QLatin1String("Version ") + NumberText(VORN6_VERSION_MAJOR) + u'.' + NumberText(VORN6_VERSION_MINOR) +
-           u'.' + NumberText(VORN6_VERSION_REVISION) +
+    return QLatin1String("Version ") + NumberText(VORN6_VERSION_MAJOR) + u'.' +
+           NumberText(VORN6_VERSION_MINOR) + u'.' + NumberText(VORN6_VERSION_REVISION) +
            QLatin1String("\r\nVorn Six configurator for tally routing systems");
 }

@@ -152,7 +152,8 @@ void MultiColumnList::applyColumnWidths()
 
 void MultiColumnList::keyPressEvent(QKeyEvent *event)
 {
-    ListKey key{event->key(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)};
+    ListKey key{event->key(),
+                event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)};
     emit keyDown(key);
     if (key.consumed) {
         event->accept();
@@ -169,7 +170,8 @@ void MultiColumnList::keyReleaseEvent(QKeyEvent *event)
     if (event->isAutoRepeat()) {
         return;
     }
-    emit keyUp(event->key(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    emit keyUp(event->key(),
+               event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
 // Once a row is selected one always is: neither Ctrl with a click or Space nor a click

@@ -4,9 +4,24 @@
 
 // The modal boxes the program shows. Every answer comes back as the button pressed,
 // so that a test can answer in place of the operator.
-enum class MsgButtons { Ok, OkCancel, YesNo };
-enum class MsgIcon { None, Information };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    YesNo
+};
+enum class MsgIcon
+{
+    None,
+    Information
+};
+enum class MsgAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 struct MessageBoxRequest
 {

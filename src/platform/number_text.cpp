@@ -152,8 +152,7 @@ double LeadingNumber(QStringView text)
 
 namespace {
 
-template <typename T>
-T roundHalfEvenClamped(double value)
+template <typename T> T roundHalfEvenClamped(double value)
 {
     if (std::isnan(value)) {
         return 0;

@@ -16,7 +16,12 @@ class SerialPort final : public QObject
     Q_OBJECT
 
 public:
-    enum class Wait { DataArrived, TimedOut, Lost };
+    enum class Wait
+    {
+        DataArrived,
+        TimedOut,
+        Lost
+    };
 
     explicit SerialPort(QObject *parent = nullptr);
     ~SerialPort() override;

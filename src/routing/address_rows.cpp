@@ -16,8 +16,8 @@ bool fitsInt16(int value)
 
 } // namespace
 
-int AddressRows::find(const FixedTable<int16_t> &units, const FixedTable<int16_t> &channels, int first, int last,
-                      int unit, int channel)
+int AddressRows::find(const FixedTable<int16_t> &units, const FixedTable<int16_t> &channels, int first,
+                      int last, int unit, int channel)
 {
     if (!m_built || units.revision() != m_unitsRevision || channels.revision() != m_channelsRevision ||
         first != m_first || last != m_last) {

@@ -6,7 +6,8 @@
 
 int16_t frmVorn6Main::FindOutputMapping()
 {
-    const int row = m_outputRows.find(OutUnits, OutChannels, 1, OutputCount, CurrentOutUnit, CurrentOutChannel);
+    const int row =
+        m_outputRows.find(OutUnits, OutChannels, 1, OutputCount, CurrentOutUnit, CurrentOutChannel);
     Z = int16_t(row < 0 ? std::max(1, OutputCount + 1) : row);
     return Z;
 }

@@ -76,8 +76,8 @@ void frmUnitBits::createControls()
     const int width = lampX(7) + LampWidth + Margin;
     const int unitTop = Margin + 4 * RowPitch + 4;
     Label2 = PlainLabel(this, QStringLiteral("Label2"), QStringLiteral("Unit"), {Margin, unitTop, 36, 26});
-    lblWatchUnit = PlainLabel(this, QStringLiteral("lblWatchUnit"), QStringLiteral("1"),
-                              {Margin + 40, unitTop, 40, 26});
+    lblWatchUnit =
+        PlainLabel(this, QStringLiteral("lblWatchUnit"), QStringLiteral("1"), {Margin + 40, unitTop, 40, 26});
     lblWatchUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     UpDown1 = new UpDown(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));

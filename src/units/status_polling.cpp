@@ -37,7 +37,8 @@ void frmVorn6Main::UpdateBitStatus()
         return;
     }
     for (int i = 1; i <= StatusBitCount; ++i) {
-        window.Shape3[std::size_t(i)]->setFillColour(UnitBits.at(i - 1) == u'1' ? Colours::Red : Colours::Black);
+        window.Shape3[std::size_t(i)]->setFillColour(UnitBits.at(i - 1) == u'1' ? Colours::Red
+                                                                                : Colours::Black);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "app/form1.h"
 #include "platform/single_instance.h"
 
-#include <QSysInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 // The hidden start-up window and the single-instance rule.

@@ -23,8 +23,8 @@ private slots:
 
 namespace {
 
-const QStringList StudioKeys{"System=Studio A", "CommPort=3", "Output 1=Cam 1,1,1", "Output 2=Cam 2,1,2",
-                             "Input 1=Desk,2,1", "Input 2=Mixer,2,2"};
+const QStringList StudioKeys{"System=Studio A",    "CommPort=3",       "Output 1=Cam 1,1,1",
+                             "Output 2=Cam 2,1,2", "Input 1=Desk,2,1", "Input 2=Mixer,2,2"};
 
 void verifyBox(const MessageBoxRequest &box, const QString &text, const QString &title, MsgButtons buttons,
                MsgIcon icon)
@@ -53,7 +53,8 @@ void TestStartUp::fileMissing_data()
 
     QTest::newRow("no file, OK") << QStringList{} << MsgAnswer::Ok;
     QTest::newRow("no file, Cancel") << QStringList{} << MsgAnswer::Cancel;
-    QTest::newRow("empty System, OK") << QStringList{"[VornSix]", "System=", "Output 1=A,1,1"} << MsgAnswer::Ok;
+    QTest::newRow("empty System, OK")
+        << QStringList{"[VornSix]", "System=", "Output 1=A,1,1"} << MsgAnswer::Ok;
     QTest::newRow("empty System, Cancel") << QStringList{"[VornSix]", "System="} << MsgAnswer::Cancel;
 }
 
@@ -71,8 +72,9 @@ void TestStartUp::fileMissing()
     QVERIFY(!h.w().StartUp());
     QCOMPARE(h.dialogs.shown().size(), 1);
     verifyBox(h.dialogs.shown().first(),
-              QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\nPlease aquire a Vorn6.ini file for "
-                             "this tally system and copy it into the program directory"),
+              QStringLiteral(
+                  "Cannot locate Vorn6.ini file in program directory\r\nPlease aquire a Vorn6.ini file for "
+                  "this tally system and copy it into the program directory"),
               QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgIcon::None);
     QVERIFY(!h.port.isOpen());
     QVERIFY(!h.w().isVisible());
@@ -92,8 +94,8 @@ void TestStartUp::limitPassed_data()
     for (int u = 1; u <= 51; ++u) {
         units.append(QString::number(u));
     }
-    QTest::newRow("51 enabled units") << QStringList{"System=S", "EnabledUnits=" + units.join(u',')}
-                                      << "more than 50 enabled units";
+    QTest::newRow("51 enabled units")
+        << QStringList{"System=S", "EnabledUnits=" + units.join(u',')} << "more than 50 enabled units";
 }
 
 // Beyond the tables' size the file is refused with the limit named, not cut short.
@@ -137,8 +139,8 @@ void TestStartUp::deviceAnswers()
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
     // The probe and the version come first, in this order.
     const QStringList lines = h.sim.receivedLines();
-    QCOMPARE(lines.mid(0, 8), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n", "\\r\\n",
-                                           "\\r\\n"}));
+    QCOMPARE(lines.mid(0, 8), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n",
+                                           "\\r\\n", "\\r\\n"}));
     // Then the whole table is read.
     QVERIFY2(lines.mid(8).contains(QStringLiteral("RawMap 1\\r\\n")), qPrintable(lines.join(u' ')));
     // The window is cut to its outline.

@@ -22,19 +22,25 @@
 namespace FaultMatrix {
 
 // Cells are grouped so that each ctest test stays well within a minute.
-enum class Family { Answers, Silence, Slow, Unfinished };
+enum class Family
+{
+    Answers,
+    Silence,
+    Slow,
+    Unfinished
+};
 
 struct DeviceFault
 {
     const char *tag;
     Family family;
-    QStringList simArgs;    // fault options; N in --silent-after/--hangup-after counts faulted lines
-    QStringList table;      // the device's table, or the file that a load reads
-    bool commandsTimeOut;   // each faulted command may run to the 2-second time-out
-    bool tableArrives;      // a reading gets every readable entry of the table
-    bool answersProbe;      // at start-up, with every line faulted, the probe still draws an answer
-    bool savesOnline;       // the reading ends at the device's own end of the table, so a save writes
-    bool stopsLoad;         // a route command of a load draws no answer at all
+    QStringList simArgs;  // fault options; N in --silent-after/--hangup-after counts faulted lines
+    QStringList table;    // the device's table, or the file that a load reads
+    bool commandsTimeOut; // each faulted command may run to the 2-second time-out
+    bool tableArrives;    // a reading gets every readable entry of the table
+    bool answersProbe;    // at start-up, with every line faulted, the probe still draws an answer
+    bool savesOnline;     // the reading ends at the device's own end of the table, so a save writes
+    bool stopsLoad;       // a route command of a load draws no answer at all
     bool deviceReturns = false;
     bool lateAnswer = false; // an answer lands after its command gave up
 };
@@ -48,11 +54,12 @@ inline bool IsLineCount(const QString &option)
 
 inline QStringList Config()
 {
-    return {QStringLiteral("System=Fault Bench"), QStringLiteral("CommPort=1"), QStringLiteral("EnabledUnits=1,2"),
-            QStringLiteral("Output 1=Cam 1,1,1"),  QStringLiteral("Output 2=Cam 2,1,2"),
-            QStringLiteral("Output 3=Cam 3,1,3"),  QStringLiteral("Output 4=Jib,2,1"),
-            QStringLiteral("Input 1=PGM 1,1,1"),   QStringLiteral("Input 2=PGM 2,1,2"),
-            QStringLiteral("Input 3=PGM 3,1,3"),   QStringLiteral("Input 4=PVW 1,2,1")};
+    return {QStringLiteral("System=Fault Bench"), QStringLiteral("CommPort=1"),
+            QStringLiteral("EnabledUnits=1,2"),   QStringLiteral("Output 1=Cam 1,1,1"),
+            QStringLiteral("Output 2=Cam 2,1,2"), QStringLiteral("Output 3=Cam 3,1,3"),
+            QStringLiteral("Output 4=Jib,2,1"),   QStringLiteral("Input 1=PGM 1,1,1"),
+            QStringLiteral("Input 2=PGM 2,1,2"),  QStringLiteral("Input 3=PGM 3,1,3"),
+            QStringLiteral("Input 4=PVW 1,2,1")};
 }
 
 inline QStringList HealthyTable()
@@ -65,9 +72,10 @@ inline QStringList HealthyTable()
 // field (its output unit reads 0: the end of the table for a reading) and routes after it.
 inline QStringList HandEditedTable()
 {
-    return {QStringLiteral("[1][1][1][2][1][0][0][0]"), QStringLiteral("  [ 1][002][1][3][1][0][0][0]"),
-            QStringLiteral("<b>Cam</b> [1][3][2][1"),   QStringLiteral("[1234][5][6][7][1][0][0][0][9][9]"),
-            QStringLiteral("route to cam 4 fixed by hand"), QStringLiteral("[2][1][1][1][1][0][0][0]")};
+    return {
+        QStringLiteral("[1][1][1][2][1][0][0][0]"),     QStringLiteral("  [ 1][002][1][3][1][0][0][0]"),
+        QStringLiteral("<b>Cam</b> [1][3][2][1"),       QStringLiteral("[1234][5][6][7][1][0][0][0][9][9]"),
+        QStringLiteral("route to cam 4 fixed by hand"), QStringLiteral("[2][1][1][1][1][0][0][0]")};
 }
 
 // More entries than the program's tables hold; the first ones feed configured outputs.
@@ -93,27 +101,86 @@ inline const QList<DeviceFault> &Faults()
     // online save writes, load stops, device returns, late answer
     static const QList<DeviceFault> faults{
         {"healthy device", Family::Answers, {}, HealthyTable(), false, true, true, true, false},
-        {"dot inside the answer", Family::Answers, {"--dot-inside"}, HealthyTable(), false, false, true, false,
+        {"dot inside the answer",
+         Family::Answers,
+         {"--dot-inside"},
+         HealthyTable(),
+         false,
+         false,
+         true,
+         false,
          false},
-        {"garbage bytes before the answer", Family::Answers, {"--garbage"}, HealthyTable(), false, true, true, true,
+        {"garbage bytes before the answer",
+         Family::Answers,
+         {"--garbage"},
+         HealthyTable(),
+         false,
+         true,
+         true,
+         true,
          false},
         {"hand-edited junk lines", Family::Answers, {}, HandEditedTable(), false, true, true, true, false},
         {"more than 999 entries", Family::Answers, {}, OversizedTable(), false, true, true, true, false},
         {"duplicate entries", Family::Answers, {}, DuplicatedTable(), false, true, true, true, false},
         {"silent", Family::Silence, {"--silent"}, HealthyTable(), true, false, false, false, true},
-        {"silent after one line", Family::Silence, {"--silent-after", "1"}, HealthyTable(), true, false, true, false,
+        {"silent after one line",
+         Family::Silence,
+         {"--silent-after", "1"},
+         HealthyTable(),
+         true,
+         false,
+         true,
+         false,
          true},
-        {"hang-up mid-answer", Family::Silence, {"--hangup-after", "2"}, HealthyTable(), true, false, true, false,
+        {"hang-up mid-answer",
+         Family::Silence,
+         {"--hangup-after", "2"},
+         HealthyTable(),
+         true,
+         false,
+         true,
+         false,
          true},
-        {"hang-up, then the device returns", Family::Silence, {"--hangup-after", "2", "--return-after", "300"},
-         HealthyTable(), true, false, true, false, true, true},
+        {"hang-up, then the device returns",
+         Family::Silence,
+         {"--hangup-after", "2", "--return-after", "300"},
+         HealthyTable(),
+         true,
+         false,
+         true,
+         false,
+         true,
+         true},
         {"answer at 1.9 s", Family::Slow, {"--delay", "1900"}, HealthyTable(), true, true, true, true, false},
-        {"answer at 2.1 s", Family::Slow, {"--delay", "2100"}, HealthyTable(), true, false, true, false, true, false,
+        {"answer at 2.1 s",
+         Family::Slow,
+         {"--delay", "2100"},
+         HealthyTable(),
+         true,
+         false,
+         true,
+         false,
+         true,
+         false,
          true},
-        {"partial answer without the dot", Family::Unfinished, {"--partial"}, HealthyTable(), true, true, true,
-         false, false},
-        {"1 MB answer without the dot", Family::Unfinished, {"--flood", "1048576"}, HealthyTable(), true, false,
-         true, false, false},
+        {"partial answer without the dot",
+         Family::Unfinished,
+         {"--partial"},
+         HealthyTable(),
+         true,
+         true,
+         true,
+         false,
+         false},
+        {"1 MB answer without the dot",
+         Family::Unfinished,
+         {"--flood", "1048576"},
+         HealthyTable(),
+         true,
+         false,
+         true,
+         false,
+         false},
     };
     return faults;
 }
@@ -220,8 +287,7 @@ public:
     // Runs the operation and checks that it ended within what its commands' time-outs
     // add up to: each command that can time out 2 s, every other one a generous 50 ms,
     // the fixed pauses, and 3 s for a loaded machine.
-    template <typename Operation>
-    void timed(int commands, int pausesMs, Operation operation)
+    template <typename Operation> void timed(int commands, int pausesMs, Operation operation)
     {
         QElapsedTimer timer;
         timer.start();
@@ -261,8 +327,7 @@ public:
     }
 
     // Every configured output's LocalMaps is the text expected for it ("" for none).
-    template <typename Expected>
-    void checkLocalMaps(const QStringList &, Expected expected)
+    template <typename Expected> void checkLocalMaps(const QStringList &, Expected expected)
     {
         for (int k = 1; k <= w().OutputCount; ++k) {
             const std::pair<int, int> output{w().OutUnits.value(k), w().OutChannels.value(k)};

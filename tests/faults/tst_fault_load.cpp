@@ -48,7 +48,8 @@ void tst_FaultLoad::cell()
         cell.dialogs().answer(MsgAnswer::Ok);
     }
     const int commands = 1 + cell.w().EnabledUnitCount + 2 * int(std::min(records.size(), LoadCapacity));
-    cell.timed(commands, 0, [&cell, &path] { QVERIFY(cell.w().LoadMatrixMappings(path, QStringLiteral("Full"))); });
+    cell.timed(commands, 0,
+               [&cell, &path] { QVERIFY(cell.w().LoadMatrixMappings(path, QStringLiteral("Full"))); });
 
     // The records the load took: the longest run from the first whose routes the program
     // now shows. A stopped load took fewer than the file holds, a finished one all it can.
@@ -86,7 +87,8 @@ void tst_FaultLoad::cell()
             continue;
         }
         const auto held = device.find({shown.outUnit, shown.outChannel});
-        QVERIFY2(held != device.end() && SameRoute(held->second, shown), qPrintable(cell.w().LocalMaps.value(k)));
+        QVERIFY2(held != device.end() && SameRoute(held->second, shown),
+                 qPrintable(cell.w().LocalMaps.value(k)));
     }
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();

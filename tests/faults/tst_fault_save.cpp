@@ -39,9 +39,9 @@ void tst_FaultSave::cell()
     const DeviceFault &f = Faults().at(fault);
     Cell cell(f, QStringLiteral("RawMap"), 0, true);
     QVERIFY(cell.harness->goOnline());
-    const QString path = cell.writeFile(QStringLiteral("studio.vn6"),
-                                        {QStringLiteral("[1][4][2][1][1][0][0][0]"),
-                                         QStringLiteral("[2][1][1][3][1][0][0][0]")});
+    const QString path =
+        cell.writeFile(QStringLiteral("studio.vn6"), {QStringLiteral("[1][4][2][1][1][0][0][0]"),
+                                                      QStringLiteral("[2][1][1][3][1][0][0][0]")});
     const QByteArray before = FileBytes(path);
     cell.dialogs().chooseFile(path);
     cell.dialogs().answer(MsgAnswer::Yes);

@@ -11,11 +11,12 @@
 // units 1 and 2, units 1 and 2 enabled.
 namespace TallyFixture {
 
-inline const QStringList IniKeys{
-    QStringLiteral("System=Studio A"),     QStringLiteral("EnabledUnits=1,2"),   QStringLiteral("Output 1=Cam 1,3,4"),
-    QStringLiteral("Output 2=Cam 2,3,5"),  QStringLiteral("Output 3=Cam 3,3,6"), QStringLiteral("Output 4=Cam 4,4,1"),
-    QStringLiteral("Output 5=Cam 5,4,2"),  QStringLiteral("Input 1=Mic 1,1,1"),  QStringLiteral("Input 2=Mic 2,1,2"),
-    QStringLiteral("Input 3=Mic 3,2,1"),   QStringLiteral("Input 4=Mic 4,2,2")};
+inline const QStringList IniKeys{QStringLiteral("System=Studio A"),    QStringLiteral("EnabledUnits=1,2"),
+                                 QStringLiteral("Output 1=Cam 1,3,4"), QStringLiteral("Output 2=Cam 2,3,5"),
+                                 QStringLiteral("Output 3=Cam 3,3,6"), QStringLiteral("Output 4=Cam 4,4,1"),
+                                 QStringLiteral("Output 5=Cam 5,4,2"), QStringLiteral("Input 1=Mic 1,1,1"),
+                                 QStringLiteral("Input 2=Mic 2,1,2"),  QStringLiteral("Input 3=Mic 3,2,1"),
+                                 QStringLiteral("Input 4=Mic 4,2,2")};
 
 inline QByteArray fileBytes(const QString &path)
 {

@@ -23,18 +23,30 @@ void TestConfigValues::entry_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<bool>("wellFormed");
 
-    QTest::newRow("plain") << "Cam 1,2,3" << "Cam 1" << 2 << 3 << true;
-    QTest::newRow("blanks ignored in numbers") << "Cam 1, 2 , 3" << "Cam 1" << 2 << 3 << true;
-    QTest::newRow("blanks belong to the name") << " Cam ,1,2" << " Cam " << 1 << 2 << true;
-    QTest::newRow("further comma ends the channel") << "Cam,1,2,3" << "Cam" << 1 << 2 << true;
-    QTest::newRow("empty name") << ",4,5" << "" << 4 << 5 << true;
-    QTest::newRow("no comma") << "Spare" << "" << 0 << 0 << false;
-    QTest::newRow("one comma") << "Spare,4" << "" << 0 << 0 << false;
-    QTest::newRow("no numbers") << "Cam,x,y" << "Cam" << 0 << 0 << true;
-    QTest::newRow("half to even") << "Cam,2.5,3.5" << "Cam" << 2 << 4 << true;
-    QTest::newRow("hexadecimal and octal") << "Cam,&H10,&O10" << "Cam" << 16 << 8 << true;
-    QTest::newRow("beyond 16 bits held") << "Cam,99999,-99999" << "Cam" << 32767 << -32768 << true;
-    QTest::newRow("markup is just a name") << "<b>x</b>,1,2" << "<b>x</b>" << 1 << 2 << true;
+    QTest::newRow("plain") << "Cam 1,2,3"
+                           << "Cam 1" << 2 << 3 << true;
+    QTest::newRow("blanks ignored in numbers") << "Cam 1, 2 , 3"
+                                               << "Cam 1" << 2 << 3 << true;
+    QTest::newRow("blanks belong to the name") << " Cam ,1,2"
+                                               << " Cam " << 1 << 2 << true;
+    QTest::newRow("further comma ends the channel") << "Cam,1,2,3"
+                                                    << "Cam" << 1 << 2 << true;
+    QTest::newRow("empty name") << ",4,5"
+                                << "" << 4 << 5 << true;
+    QTest::newRow("no comma") << "Spare"
+                              << "" << 0 << 0 << false;
+    QTest::newRow("one comma") << "Spare,4"
+                               << "" << 0 << 0 << false;
+    QTest::newRow("no numbers") << "Cam,x,y"
+                                << "Cam" << 0 << 0 << true;
+    QTest::newRow("half to even") << "Cam,2.5,3.5"
+                                  << "Cam" << 2 << 4 << true;
+    QTest::newRow("hexadecimal and octal") << "Cam,&H10,&O10"
+                                           << "Cam" << 16 << 8 << true;
+    QTest::newRow("beyond 16 bits held") << "Cam,99999,-99999"
+                                         << "Cam" << 32767 << -32768 << true;
+    QTest::newRow("markup is just a name") << "<b>x</b>,1,2"
+                                           << "<b>x</b>" << 1 << 2 << true;
 }
 
 void TestConfigValues::entry()

@@ -17,17 +17,28 @@ void TestFileName::parseFilename_data()
     QTest::addColumn<QString>("name");
 
     const QString fifty(50, u'n');
-    QTest::newRow("linux path") << "/home/op/show.vn6" << "show.vn6";
-    QTest::newRow("windows path") << "C:\\Tally\\show.vn6" << "show.vn6";
-    QTest::newRow("mixed, backslash last") << "/home/op/old\\show.vn6" << "show.vn6";
-    QTest::newRow("mixed, slash last") << "C:\\Tally/show.vn6" << "show.vn6";
-    QTest::newRow("no separator") << "show.vn6" << "";
-    QTest::newRow("only separator first") << "/show.vn6" << "";
-    QTest::newRow("only backslash first") << "\\show.vn6" << "";
-    QTest::newRow("separator second") << "a/show.vn6" << "show.vn6";
-    QTest::newRow("ends in separator") << "/home/op/" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no extension") << "/tmp/studio a" << "studio a";
+    QTest::newRow("linux path") << "/home/op/show.vn6"
+                                << "show.vn6";
+    QTest::newRow("windows path") << "C:\\Tally\\show.vn6"
+                                  << "show.vn6";
+    QTest::newRow("mixed, backslash last") << "/home/op/old\\show.vn6"
+                                           << "show.vn6";
+    QTest::newRow("mixed, slash last") << "C:\\Tally/show.vn6"
+                                       << "show.vn6";
+    QTest::newRow("no separator") << "show.vn6"
+                                  << "";
+    QTest::newRow("only separator first") << "/show.vn6"
+                                          << "";
+    QTest::newRow("only backslash first") << "\\show.vn6"
+                                          << "";
+    QTest::newRow("separator second") << "a/show.vn6"
+                                      << "show.vn6";
+    QTest::newRow("ends in separator") << "/home/op/"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no extension") << "/tmp/studio a"
+                                  << "studio a";
     QTest::newRow("fifty kept") << "/tmp/" + fifty << fifty;
     QTest::newRow("fifty-one cut") << "/tmp/" + fifty + "X.vn6" << fifty;
 }

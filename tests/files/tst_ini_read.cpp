@@ -48,15 +48,15 @@ void TestIniRead::rows_data()
         << QStringList{"System=S", "Input 1=A,1,1", "Input 2=", "Input 3=C,1,3"} << QStringList{}
         << QStringList{"0\tUnassigned", "1\tA"};
     QTest::newRow("blank entries keep their row")
-        << QStringList{"System=S", "Output 1=A,1,1", "Output 2=Spare", "Output 3=Spare,4", "Output 4=D,2,2",
-                       "Input 1=Spare", "Input 2=In 2,3,4"}
+        << QStringList{"System=S",       "Output 1=A,1,1", "Output 2=Spare",  "Output 3=Spare,4",
+                       "Output 4=D,2,2", "Input 1=Spare",  "Input 2=In 2,3,4"}
         << QStringList{"A\t", "\t", "\t", "D\t"} << QStringList{"0\tUnassigned", "1\t", "2\tIn 2"};
     QTest::newRow("key without blank is not found")
         << QStringList{"System=S", "Output1=A,1,1", "Output 2=B,1,2"} << QStringList{}
         << QStringList{"0\tUnassigned"};
     QTest::newRow("markup stays text")
-        << QStringList{"System=S", "Output 1=<b>x</b>,1,1", "Input 1=<i>y</i>,2,2"} << QStringList{"<b>x</b>\t"}
-        << QStringList{"0\tUnassigned", "1\t<i>y</i>"};
+        << QStringList{"System=S", "Output 1=<b>x</b>,1,1", "Input 1=<i>y</i>,2,2"}
+        << QStringList{"<b>x</b>\t"} << QStringList{"0\tUnassigned", "1\t<i>y</i>"};
 }
 
 void TestIniRead::rows()
@@ -136,20 +136,22 @@ void TestIniRead::portAndUnits_data()
     QTest::addColumn<QList<int16_t>>("units");
 
     QTest::newRow("defaults") << QStringList{"System=S"} << 1 << QList<int16_t>{0};
-    QTest::newRow("port 4, three units") << QStringList{"System=S", "CommPort=4", "EnabledUnits=1,2,5"} << 4
-                                         << QList<int16_t>{1, 2, 5};
-    QTest::newRow("port 0, trailing comma") << QStringList{"System=S", "CommPort=0", "EnabledUnits=3,"} << 1
-                                            << QList<int16_t>{3, 0};
+    QTest::newRow("port 4, three units")
+        << QStringList{"System=S", "CommPort=4", "EnabledUnits=1,2,5"} << 4 << QList<int16_t>{1, 2, 5};
+    QTest::newRow("port 0, trailing comma")
+        << QStringList{"System=S", "CommPort=0", "EnabledUnits=3,"} << 1 << QList<int16_t>{3, 0};
     QTest::newRow("COM3") << QStringList{"System=S", "CommPort=COM3"} << 1 << QList<int16_t>{0};
     QTest::newRow("2.5") << QStringList{"System=S", "CommPort=2.5"} << 2 << QList<int16_t>{0};
-    QTest::newRow("port beyond a byte") << QStringList{"System=S", "CommPort=1000"} << 255 << QList<int16_t>{0};
+    QTest::newRow("port beyond a byte")
+        << QStringList{"System=S", "CommPort=1000"} << 255 << QList<int16_t>{0};
     QList<int16_t> fifty;
     QStringList numbers;
     for (int u = 1; u <= 50; ++u) {
         fifty.append(int16_t(u));
         numbers.append(QString::number(u));
     }
-    QTest::newRow("fifty units") << QStringList{"System=S", "EnabledUnits=" + numbers.join(u',')} << 1 << fifty;
+    QTest::newRow("fifty units") << QStringList{"System=S", "EnabledUnits=" + numbers.join(u',')} << 1
+                                 << fifty;
 }
 
 void TestIniRead::portAndUnits()
@@ -173,9 +175,12 @@ void TestIniRead::commDevice_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("absolute") << "/dev/ttyUSB7" << "/dev/ttyUSB7";
-    QTest::newRow("relative to the program") << "link/port" << "@/link/port";
-    QTest::newRow("none: port number") << "" << "/dev/ttyS2";
+    QTest::newRow("absolute") << "/dev/ttyUSB7"
+                              << "/dev/ttyUSB7";
+    QTest::newRow("relative to the program") << "link/port"
+                                             << "@/link/port";
+    QTest::newRow("none: port number") << ""
+                                       << "/dev/ttyS2";
 }
 
 void TestIniRead::commDevice()

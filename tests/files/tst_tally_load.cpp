@@ -123,7 +123,8 @@ void TestTallyLoad::unreadableFileChangesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("folder") << QStringLiteral("folder.vn6") << QByteArray();
-    QTest::newRow("binary junk") << QStringLiteral("junk.vn6") << QByteArray("[3][4][1]\0\x01\x02\x03\xff", 13);
+    QTest::newRow("binary junk") << QStringLiteral("junk.vn6")
+                                 << QByteArray("[3][4][1]\0\x01\x02\x03\xff", 13);
 }
 
 void TestTallyLoad::unreadableFileChangesNothing()
@@ -228,7 +229,8 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("mixed.vn6"));
-    QVERIFY(writeBytes(path, "[3][4][1][1][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n[4][2][2][2][1][1][1][2]\r\n"));
+    QVERIFY(writeBytes(
+        path, "[3][4][1][1][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n[4][2][2][2][1][1][1][2]\r\n"));
     h.dialogs.chooseFile(path);
 
     click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
@@ -255,8 +257,9 @@ void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
     h.w().LocalMaps.set(3, QStringLiteral("[3][6][1][1][1][0][0][0]"));
     h.w().LocalMaps.set(5, QStringLiteral("[4][2][1][1][1][0][0][0]"));
     const QString path = h.dir.filePath(QStringLiteral("five.vn6"));
-    QVERIFY(writeBytes(path, "[3][4][1][1][1][0][0][0]\r\n[3][5][1][2][1][0][0][0]\r\n[3][6][0][0][1][0][0][0]\r\n"
-                             "[4][1][2][1][1][0][0][0]\r\n[4][2][2][2][1][0][0][0]\r\n"));
+    QVERIFY(writeBytes(path,
+                       "[3][4][1][1][1][0][0][0]\r\n[3][5][1][2][1][0][0][0]\r\n[3][6][0][0][1][0][0][0]\r\n"
+                       "[4][1][2][1][1][0][0][0]\r\n[4][2][2][2][1][0][0][0]\r\n"));
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 
@@ -274,7 +277,8 @@ void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
     QCOMPARE(box.title, QStringLiteral("Load Stopped"));
-    QVERIFY2(box.text.contains(QLatin1String("record 3 of 5")) && box.text.contains(QLatin1String("[3][6][0][0]")) &&
+    QVERIFY2(box.text.contains(QLatin1String("record 3 of 5")) &&
+                 box.text.contains(QLatin1String("[3][6][0][0]")) &&
                  box.text.contains(QLatin1String("Records 1 to 2 were loaded")),
              qPrintable(box.text));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("five.vn6"));

@@ -53,23 +53,28 @@ void TestTallyRecords::records_data()
                                 << QStringList{a, b};
     QTest::newRow("lf lines") << QByteArray("[3][4][1][2][1][0][0][0]\n[5][6][1][2][1][7][8][2]\n")
                               << QStringList{a, b};
-    QTest::newRow("last line without end") << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][2]")
-                                           << QStringList{a, b};
-    QTest::newRow("leading blanks skipped") << QByteArray("   [3][4][1][2][1][0][0][0]\r\n") << QStringList{a};
-    QTest::newRow("inner and trailing blanks kept") << QByteArray("[3][ 4][1] \r\n") << QStringList{"[3][ 4][1] "};
-    QTest::newRow("blank lines skipped") << QByteArray("\r\n[3][4][1][2][1][0][0][0]\r\n   \r\n\n") << QStringList{a};
+    QTest::newRow("last line without end")
+        << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][2]") << QStringList{a, b};
+    QTest::newRow("leading blanks skipped")
+        << QByteArray("   [3][4][1][2][1][0][0][0]\r\n") << QStringList{a};
+    QTest::newRow("inner and trailing blanks kept")
+        << QByteArray("[3][ 4][1] \r\n") << QStringList{"[3][ 4][1] "};
+    QTest::newRow("blank lines skipped")
+        << QByteArray("\r\n[3][4][1][2][1][0][0][0]\r\n   \r\n\n") << QStringList{a};
     QTest::newRow("comma ends a record")
         << QByteArray("[3][4][1][2][1][0][0][0],  [5][6][1][2][1][7][8][2]\r\n") << QStringList{a, b};
-    QTest::newRow("empty records between commas skipped") << QByteArray(",[3][4],,[5][6],\r\n")
-                                                           << QStringList{"[3][4]", "[5][6]"};
+    QTest::newRow("empty records between commas skipped")
+        << QByteArray(",[3][4],,[5][6],\r\n") << QStringList{"[3][4]", "[5][6]"};
     QTest::newRow("quotes removed") << QByteArray("\"[3][4][1][2][1][0][0][0]\"\r\n") << QStringList{a};
-    QTest::newRow("comma inside quotes kept") << QByteArray("  \"[3][4],[1]\" ,[5][6]\r\n")
-                                              << QStringList{"[3][4],[1]", "[5][6]"};
-    QTest::newRow("text after closing quote dropped") << QByteArray("\"[3][4]\"xyz\r\n") << QStringList{"[3][4]"};
-    QTest::newRow("unclosed quote reads to line end") << QByteArray("\"[3][4]\r\n[5][6]\r\n")
-                                                      << QStringList{"[3][4]", "[5][6]"};
+    QTest::newRow("comma inside quotes kept")
+        << QByteArray("  \"[3][4],[1]\" ,[5][6]\r\n") << QStringList{"[3][4],[1]", "[5][6]"};
+    QTest::newRow("text after closing quote dropped")
+        << QByteArray("\"[3][4]\"xyz\r\n") << QStringList{"[3][4]"};
+    QTest::newRow("unclosed quote reads to line end")
+        << QByteArray("\"[3][4]\r\n[5][6]\r\n") << QStringList{"[3][4]", "[5][6]"};
     QTest::newRow("empty quotes skipped") << QByteArray("\"\"\r\n[5][6]\r\n") << QStringList{"[5][6]"};
-    QTest::newRow("8-bit text kept") << QByteArray("[3][4]\xe9\r\n") << QStringList{QString::fromLatin1("[3][4]\xe9")};
+    QTest::newRow("8-bit text kept") << QByteArray("[3][4]\xe9\r\n")
+                                     << QStringList{QString::fromLatin1("[3][4]\xe9")};
 }
 
 void TestTallyRecords::records()
@@ -87,8 +92,9 @@ void TestTallyRecords::fileBytesEndEveryRecordWithCrLf_data()
     QTest::newRow("no records, no bytes") << QStringList{} << QByteArray();
     QTest::newRow("two records") << QStringList{"[3][4][1][2][1][0][0][0]", "[5][6][1][2][1][7][8][1]"}
                                  << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][1]\r\n");
-    QTest::newRow("empty record is an empty line") << QStringList{"[1][1][1][1][1][0][0][0]", "", "[2][2]"}
-                                                   << QByteArray("[1][1][1][1][1][0][0][0]\r\n\r\n[2][2]\r\n");
+    QTest::newRow("empty record is an empty line")
+        << QStringList{"[1][1][1][1][1][0][0][0]", "", "[2][2]"}
+        << QByteArray("[1][1][1][1][1][0][0][0]\r\n\r\n[2][2]\r\n");
     QTest::newRow("device text unchanged") << QStringList{" [003][4] "} << QByteArray(" [003][4] \r\n");
 }
 
@@ -109,7 +115,9 @@ void TestTallyRecords::binaryData_data()
     QTest::newRow("8-bit text") << QByteArray("caf\xe9\r\n") << false;
     QTest::newRow("nul byte") << QByteArray("[3][4]\0[1]", 10) << true;
     QTest::newRow("escape byte") << QByteArray("\x1b[0m") << true;
-    QTest::newRow("elf header") << QByteArray("\x7f" "ELF\x02\x01\x01") << true;
+    QTest::newRow("elf header") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01")
+                                << true;
 }
 
 void TestTallyRecords::binaryData()
@@ -130,7 +138,8 @@ void TestTallyRecords::writeThenReadGivesTheRecords()
     QCOMPARE(read.error, QString());
     QCOMPARE(read.records, records);
     // Nothing but the file itself is left in the folder.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"show"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"show"});
 }
 
 void TestTallyRecords::writeReplacesAnExistingFileWhole()
@@ -173,11 +182,16 @@ void TestTallyRecords::unreadableFilesGiveAReason_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "it is a folder, not a file";
-    QTest::newRow("device") << "/dev/zero" << "it is not a regular file";
-    QTest::newRow("missing") << "missing.vn6" << "No such file or directory";
-    QTest::newRow("binary") << "junk.vn6" << "it holds binary data, not route strings";
-    QTest::newRow("too large") << "huge.vn6" << "it is too large to be a tally matrix file";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder, not a file";
+    QTest::newRow("device") << "/dev/zero"
+                            << "it is not a regular file";
+    QTest::newRow("missing") << "missing.vn6"
+                             << "No such file or directory";
+    QTest::newRow("binary") << "junk.vn6"
+                            << "it holds binary data, not route strings";
+    QTest::newRow("too large") << "huge.vn6"
+                               << "it is too large to be a tally matrix file";
 }
 
 void TestTallyRecords::unreadableFilesGiveAReason()

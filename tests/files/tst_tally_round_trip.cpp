@@ -81,7 +81,8 @@ void TestTallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
         after.append(h.w().LocalMaps.value(k));
     }
     QCOMPARE(after, before);
-    QCOMPARE((QStringList{h.w().List1->rowText(0), h.w().List1->rowText(2), h.w().List1->rowText(4)}), rowsBefore);
+    QCOMPARE((QStringList{h.w().List1->rowText(0), h.w().List1->rowText(2), h.w().List1->rowText(4)}),
+             rowsBefore);
     QVERIFY(h.sim.receivedLines().isEmpty());
 }
 

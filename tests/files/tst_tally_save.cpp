@@ -122,7 +122,8 @@ void TestTallySave::cancelAndNoLeaveEverything()
 
     QCOMPARE(fileBytes(path), OldBytes);
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
-    QCOMPARE(folderEntries(h.dir.path()), (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("show.vn6")}));
+    QCOMPARE(folderEntries(h.dir.path()),
+             (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("show.vn6")}));
     if (cancelDialog) {
         QVERIFY(h.dialogs.shown().isEmpty());
     } else {
@@ -168,8 +169,9 @@ void TestTallySave::failedSaveKeepsTheOldFile()
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QCOMPARE(fileBytes(h.dir.filePath(QStringLiteral("show.vn6"))), OldBytes);
     QCOMPARE(fileBytes(h.dir.filePath(QStringLiteral("folder.vn6/inside.vn6"))), OldBytes);
-    QCOMPARE(folderEntries(h.dir.path()),
-             (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("folder.vn6"), QStringLiteral("show.vn6")}));
+    QCOMPARE(
+        folderEntries(h.dir.path()),
+        (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("folder.vn6"), QStringLiteral("show.vn6")}));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
 }
 
@@ -215,8 +217,8 @@ void TestTallySave::onlineSaveWritesDeviceOrder()
     click(h.w().cmdSaveMatrix);
 
     QCOMPARE(h.sim.linesSinceMark(),
-             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n", "RawMap 4\\r\\n",
-                          "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
+             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n",
+                          "RawMap 4\\r\\n", "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
     QCOMPARE(TallyRecords(fileBytes(path)).size(), 5);
     QCOMPARE(h.w().MapStrings, int16_t(5));
@@ -282,8 +284,8 @@ void TestTallySave::fileButtonsDuringTheDownloadDoNothing()
     QVERIFY(pressed);
     QCOMPARE(h.dialogs.fileDialogs().size(), 1);
     QCOMPARE(h.sim.linesSinceMark(),
-             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n", "RawMap 4\\r\\n",
-                          "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
+             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n",
+                          "RawMap 4\\r\\n", "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
 }
 

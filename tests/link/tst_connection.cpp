@@ -53,8 +53,8 @@ void TestConnection::probeAnswered()
     QVERIFY(h.port.open());
     h.w().GoOffline();
     QVERIFY(h.w().GoOnline());
-    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n",
-                                                 "\\r\\n", "\\r\\n"}));
+    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n",
+                                                 "VER\\r\\n", "\\r\\n", "\\r\\n"}));
     verifyOnlineControls(h.w(), true);
     QVERIFY2(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")), qPrintable(h.w().MainCPUVersion));
     QCOMPARE(h.w().InfoString, h.w().MainCPUVersion + QLatin1String("   V 7. 4   Studio A   Com 2"));
@@ -70,10 +70,16 @@ void TestConnection::version_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<int>("lines");
 
-    QTest::newRow("line breaks stay") << "MAIN V7 B2" << "MAIN V7 B2\r\n" << 8;
-    QTest::newRow("cut at the point") << "MAIN 3.1" << "MAIN 3" << 8;
-    QTest::newRow("text before MAIN dropped") << "CPU MAIN 4" << "MAIN 4\r\n" << 8;
-    QTest::newRow("no MAIN") << "CPU 4" << "MAINV0" << 6;
+    QTest::newRow("line breaks stay") << "MAIN V7 B2"
+                                      << "MAIN V7 B2\r\n"
+                                      << 8;
+    QTest::newRow("cut at the point") << "MAIN 3.1"
+                                      << "MAIN 3" << 8;
+    QTest::newRow("text before MAIN dropped") << "CPU MAIN 4"
+                                              << "MAIN 4\r\n"
+                                              << 8;
+    QTest::newRow("no MAIN") << "CPU 4"
+                             << "MAINV0" << 6;
 }
 
 void TestConnection::version()
@@ -163,7 +169,8 @@ void TestConnection::markupInSystemName()
     WindowHarness h({"System=<b>Studio</b> & Co"});
     QVERIFY(h.goOnline());
     QVERIFY(h.w().InfoString.contains(QLatin1String("<b>Studio</b> & Co")));
-    QVERIFY(h.w().lblMainVersionInfo->toolTip().contains(QLatin1String("&lt;b&gt;Studio&lt;/b&gt; &amp; Co")));
+    QVERIFY(
+        h.w().lblMainVersionInfo->toolTip().contains(QLatin1String("&lt;b&gt;Studio&lt;/b&gt; &amp; Co")));
 }
 
 QTEST_MAIN(TestConnection)

@@ -35,7 +35,8 @@ void verifyLog(frmVorn6Main &w, const QString &answerStart)
     const QString log = w.Verbose->txtIBuffer->toPlainText();
     const qsizetype lineEnd = log.indexOf(u'\n');
     QVERIFY2(lineEnd > 0, qPrintable(log));
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}")).match(log).hasMatch(), qPrintable(log));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}")).match(log).hasMatch(),
+             qPrintable(log));
     QVERIFY2(log.mid(lineEnd + 1).startsWith(answerStart), qPrintable(log));
     QVERIFY2(log.endsWith(u'.'), qPrintable(log));
 }
@@ -76,10 +77,14 @@ void TestConsole::sendsExactlyAsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("command") << "Uenable 3" << "Uenable 3\\r\\n";
-    QTest::newRow("blanks kept") << "  GSTAT  2 " << "  GSTAT  2 \\r\\n";
-    QTest::newRow("empty") << "" << "\\r\\n";
-    QTest::newRow("unknown word") << "hello <b>" << "hello <b>\\r\\n";
+    QTest::newRow("command") << "Uenable 3"
+                             << "Uenable 3\\r\\n";
+    QTest::newRow("blanks kept") << "  GSTAT  2 "
+                                 << "  GSTAT  2 \\r\\n";
+    QTest::newRow("empty") << ""
+                           << "\\r\\n";
+    QTest::newRow("unknown word") << "hello <b>"
+                                  << "hello <b>\\r\\n";
 }
 
 void TestConsole::sendsExactlyAsTyped()

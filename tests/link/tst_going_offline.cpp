@@ -27,8 +27,8 @@ void TestGoingOffline::retryTwiceThenGiveUp()
     h.dialogs.answer(MsgAnswer::Ok);
     QVERIFY(!h.w().GoOnline());
 
-    QCOMPARE(h.sim.receivedLines(),
-             (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r", "VER\\r\\n"}));
+    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r", "VER\\r\\n",
+                                                 "\\r\\n", "\\r", "VER\\r\\n"}));
     const QList<MessageBoxRequest> &shown = h.dialogs.shown();
     QCOMPARE(shown.size(), 4);
     for (int i = 0; i < 3; ++i) {

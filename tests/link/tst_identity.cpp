@@ -23,15 +23,25 @@ void TestIdentity::cutVersion_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("found");
 
-    QTest::newRow("cut before the closing point") << "VER\r\nMAIN V3\r\n." << "MAIN V3\r\n" << true;
-    QTest::newRow("version with a point is cut there") << "VER\r\nMAIN V3." << "MAIN V3" << true;
-    QTest::newRow("MAIN at the start") << "MAINxx." << "MAINxx" << true;
-    QTest::newRow("no MAIN") << "VER\r\nV3\r\n." << "MAINV0" << false;
-    QTest::newRow("case matters") << "VER\r\nmain V3\r\n." << "MAINV0" << false;
-    QTest::newRow("four characters") << "MAIN" << "MAINV0" << false;
-    QTest::newRow("five characters") << "MAIN." << "MAIN" << true;
-    QTest::newRow("nothing") << "" << "MAINV0" << false;
-    QTest::newRow("partial answer loses its last character") << "VER\r\nMAIN V3" << "MAIN V" << true;
+    QTest::newRow("cut before the closing point") << "VER\r\nMAIN V3\r\n."
+                                                  << "MAIN V3\r\n"
+                                                  << true;
+    QTest::newRow("version with a point is cut there") << "VER\r\nMAIN V3."
+                                                       << "MAIN V3" << true;
+    QTest::newRow("MAIN at the start") << "MAINxx."
+                                       << "MAINxx" << true;
+    QTest::newRow("no MAIN") << "VER\r\nV3\r\n."
+                             << "MAINV0" << false;
+    QTest::newRow("case matters") << "VER\r\nmain V3\r\n."
+                                  << "MAINV0" << false;
+    QTest::newRow("four characters") << "MAIN"
+                                     << "MAINV0" << false;
+    QTest::newRow("five characters") << "MAIN."
+                                     << "MAIN" << true;
+    QTest::newRow("nothing") << ""
+                             << "MAINV0" << false;
+    QTest::newRow("partial answer loses its last character") << "VER\r\nMAIN V3"
+                                                             << "MAIN V" << true;
 }
 
 void TestIdentity::cutVersion()
@@ -49,8 +59,10 @@ void TestIdentity::infoString_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("online") << "MAIN V3" << "Studio A" << 1 << "MAIN V3   V 7. 4   Studio A   Com 1";
-    QTest::newRow("no version") << "" << "S" << 12 << "   V 7. 4   S   Com 12";
+    QTest::newRow("online") << "MAIN V3"
+                            << "Studio A" << 1 << "MAIN V3   V 7. 4   Studio A   Com 1";
+    QTest::newRow("no version") << ""
+                                << "S" << 12 << "   V 7. 4   S   Com 12";
 }
 
 void TestIdentity::infoString()
@@ -73,8 +85,10 @@ void TestIdentity::plainToolTip_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("markup shows") << "<b>x</b> & y" << "<p style='white-space:pre'>&lt;b&gt;x&lt;/b&gt; &amp; y</p>";
-    QTest::newRow("line breaks") << "a\r\nb\nc" << "<p style='white-space:pre'>a<br>b<br>c</p>";
+    QTest::newRow("markup shows") << "<b>x</b> & y"
+                                  << "<p style='white-space:pre'>&lt;b&gt;x&lt;/b&gt; &amp; y</p>";
+    QTest::newRow("line breaks") << "a\r\nb\nc"
+                                 << "<p style='white-space:pre'>a<br>b<br>c</p>";
 }
 
 void TestIdentity::plainToolTip()

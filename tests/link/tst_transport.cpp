@@ -34,9 +34,12 @@ void tst_Transport::commandGoesOutWithCrLf_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("route command") << "Map 3 4 1 2" << "Map 3 4 1 2\\r\\n";
-    QTest::newRow("empty command") << "" << "\\r\\n";
-    QTest::newRow("leading CR is a line of its own") << "\rVER" << "\\r|VER\\r\\n";
+    QTest::newRow("route command") << "Map 3 4 1 2"
+                                   << "Map 3 4 1 2\\r\\n";
+    QTest::newRow("empty command") << ""
+                                   << "\\r\\n";
+    QTest::newRow("leading CR is a line of its own") << "\rVER"
+                                                     << "\\r|VER\\r\\n";
 }
 
 void tst_Transport::commandGoesOutWithCrLf()
@@ -98,7 +101,8 @@ void tst_Transport::consoleShowsLatestExchange()
     const QString shown = w.Verbose->txtIBuffer->toPlainText();
     const QString expected = w.IBuffer;
     // The box shows the time of day, a line break, and the raw answer of this exchange only.
-    QVERIFY2(shown.endsWith(QString(expected).replace(QLatin1String("\r\n"), QLatin1String("\n"))), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QString(expected).replace(QLatin1String("\r\n"), QLatin1String("\n"))),
+             qPrintable(shown));
     QVERIFY(!shown.contains(QLatin1String("VER")));
     QVERIFY(!shown.startsWith(QLatin1String("GetMap")));
 }

@@ -30,9 +30,12 @@ void tst_InputLists::clickMakesTheCurrentInput_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("channel");
 
-    QTest::newRow("Unassigned") << 0 << "0" << "0";
-    QTest::newRow("input 7") << 7 << "5" << "6";
-    QTest::newRow("last input") << 10 << "2" << "10";
+    QTest::newRow("Unassigned") << 0 << "0"
+                                << "0";
+    QTest::newRow("input 7") << 7 << "5"
+                             << "6";
+    QTest::newRow("last input") << 10 << "2"
+                                << "10";
 }
 
 // A click writes the row into the typed input box, shows the input and hands the keyboard

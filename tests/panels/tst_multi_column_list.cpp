@@ -115,7 +115,8 @@ void tst_MultiColumnList::columnWidthsFollowProportions()
     QVERIFY(available > 100);
     QCOMPARE(m_list->columnWidth(0), available * 30 / 44);
     QCOMPARE(m_list->columnWidth(1), available * 5 / 44);
-    QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) + m_list->columnWidth(3),
+    QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) +
+                 m_list->columnWidth(3),
              available);
 }
 

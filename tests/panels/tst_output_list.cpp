@@ -44,22 +44,23 @@ void tst_OutputList::inputSteering_data()
     const Qt::KeyboardModifiers none;
     QTest::newRow("Left on Unassigned") << 0 << int(Qt::Key_Left) << none << 0 << true;
     QTest::newRow("Left") << 6 << int(Qt::Key_Left) << none << 5 << true;
-    QTest::newRow("Shift+Left") << 17 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 7 << true;
-    QTest::newRow("Shift+Left from 10") << 10 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0
-                                        << true;
-    QTest::newRow("Ctrl+Left near the top") << 4 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier)
-                                            << 0 << true;
+    QTest::newRow("Shift+Left") << 17 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 7
+                                << true;
+    QTest::newRow("Shift+Left from 10")
+        << 10 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << true;
+    QTest::newRow("Ctrl+Left near the top")
+        << 4 << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << true;
     QTest::newRow("Right") << 4 << int(Qt::Key_Right) << none << 5 << true;
     QTest::newRow("Right on the last input") << 40 << int(Qt::Key_Right) << none << 40 << true;
     QTest::newRow("Shift+Right") << 29 << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 39
                                  << true;
-    QTest::newRow("Shift+Right from 30") << 30 << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                                         << 40 << true;
-    QTest::newRow("Alt+Right near the end") << 38 << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::AltModifier)
-                                            << 40 << true;
+    QTest::newRow("Shift+Right from 30")
+        << 30 << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 40 << true;
+    QTest::newRow("Alt+Right near the end")
+        << 38 << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::AltModifier) << 40 << true;
     QTest::newRow("Delete") << 12 << int(Qt::Key_Delete) << none << 0 << false;
-    QTest::newRow("Shift+Delete") << 12 << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0
-                                  << false;
+    QTest::newRow("Shift+Delete") << 12 << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                  << 0 << false;
 }
 
 // The input list follows Left, Right and Delete in the output list; the output selection
@@ -90,7 +91,8 @@ void tst_OutputList::inputSteering()
         QCOMPARE(w.lblInUnit->text(), QString::number(w.InUnits.value(expected)));
         QCOMPARE(w.lblInChannel->text(), QString::number(w.InChannels.value(expected)));
         // Only the release of a modifier key shows the output again.
-        QCOMPARE(w.lblOutUnit->text(), modifiers == Qt::NoModifier ? QStringLiteral("-") : QStringLiteral("3"));
+        QCOMPARE(w.lblOutUnit->text(),
+                 modifiers == Qt::NoModifier ? QStringLiteral("-") : QStringLiteral("3"));
     } else {
         // Delete keeps the previous input; its release shows the output and that input again.
         QCOMPARE(w.CurrentInUnit, int16_t(77));
@@ -134,7 +136,8 @@ void tst_OutputList::enterMapsAndMovesOn()
     QCOMPARE(w.List1->selectedRow(), nextRow);
     QCOMPARE(w.lblOutChannel->text(), QString::number(nextRow + 3));
     QVERIFY(w.List1->hasFocus());
-    QTRY_COMPARE(h.sim.tableEntries(), QStringList{QStringLiteral("[3][%1][2][11][1][0][0][0]").arg(channel)});
+    QTRY_COMPARE(h.sim.tableEntries(),
+                 QStringList{QStringLiteral("[3][%1][2][11][1][0][0][0]").arg(channel)});
 }
 
 void tst_OutputList::navigationShowsTheOutput()
@@ -197,13 +200,15 @@ void tst_OutputList::holdingSpaceTestsTheOutput()
         QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QCoreApplication::sendEvent(w.List1, &repeatPress);
     }
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(),
+                 (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n"}));
     QCOMPARE(w.List1->rowTextColour(2), Colours::Red);
     QVERIFY(w.TestStates.value(3));
 
     QTest::keyRelease(w.List1, Qt::Key_Space);
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n",
-                                                      "Res 3  5\\r\\n", "MapEnab 3  5\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(),
+                 (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n", "Res 3  5\\r\\n",
+                              "MapEnab 3  5\\r\\n"}));
     QCOMPARE(w.List1->rowTextColour(2), Colours::ListText);
     QVERIFY(!w.TestStates.value(3));
     QCOMPARE(w.List1->selectedRow(), 2);
@@ -225,8 +230,9 @@ void tst_OutputList::testFollowsTheSelectionAfterMapping()
 
     QTest::keyClick(w.List1, Qt::Key_Space);
 
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Map 3 4 1 2\\r\\n", "GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n",
-                                                      "Set 3  5\\r\\n", "Res 3  5\\r\\n", "MapEnab 3  5\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(),
+                 (QStringList{"Map 3 4 1 2\\r\\n", "GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n",
+                              "Set 3  5\\r\\n", "Res 3  5\\r\\n", "MapEnab 3  5\\r\\n"}));
 }
 
 void tst_OutputList::updateListBox1RewritesEveryRow()

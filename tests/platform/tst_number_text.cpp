@@ -47,7 +47,8 @@ void tst_NumberText::leadingNumber_data()
     QTest::newRow("blank before the point") << "1 .5" << 1.5;
     QTest::newRow("blank before the exponent") << "2 E2" << 200.0;
     QTest::newRow("negative zero") << "-0" << 0.0;
-    QTest::newRow("more digits than a double holds exactly") << "12345678901234567890" << 12345678901234567890.0;
+    QTest::newRow("more digits than a double holds exactly")
+        << "12345678901234567890" << 12345678901234567890.0;
     QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << 0.0;
 }
 

@@ -20,14 +20,30 @@ void tst_RouteCells::cells_data()
     QTest::addColumn<QString>("rowText");
     QTest::addColumn<QString>("secondCell");
 
-    QTest::newRow("single input") << 5 << 0 << 0 << " 9" << "Cam 1\t 5\t\t" << "";
-    QTest::newRow("unassigned") << 0 << 0 << 0 << "" << "Cam 1\t\t\t" << "";
-    QTest::newRow("and") << 5 << 7 << 1 << "" << "Cam 1\t 5\t&\t 7" << " 7";
-    QTest::newRow("or") << 5 << 7 << 2 << "" << "Cam 1\t 5\t||\t 7" << " 7";
-    QTest::newRow("boolean second unassigned") << 5 << 0 << 1 << "" << "Cam 1\t 5\t&\t 0" << " 0";
-    QTest::newRow("input not configured") << 41 << 0 << 0 << "" << "Cam 1\t 41\t\t" << "";
-    QTest::newRow("mode 3 keeps the fourth column") << 5 << 7 << 3 << " 9" << "Cam 1\t 5\t\t 9" << " 9";
-    QTest::newRow("negative mode keeps it too") << 5 << 7 << -1 << "" << "Cam 1\t 5\t\t" << "";
+    QTest::newRow("single input") << 5 << 0 << 0 << " 9"
+                                  << "Cam 1\t 5\t\t"
+                                  << "";
+    QTest::newRow("unassigned") << 0 << 0 << 0 << ""
+                                << "Cam 1\t\t\t"
+                                << "";
+    QTest::newRow("and") << 5 << 7 << 1 << ""
+                         << "Cam 1\t 5\t&\t 7"
+                         << " 7";
+    QTest::newRow("or") << 5 << 7 << 2 << ""
+                        << "Cam 1\t 5\t||\t 7"
+                        << " 7";
+    QTest::newRow("boolean second unassigned") << 5 << 0 << 1 << ""
+                                               << "Cam 1\t 5\t&\t 0"
+                                               << " 0";
+    QTest::newRow("input not configured") << 41 << 0 << 0 << ""
+                                          << "Cam 1\t 41\t\t"
+                                          << "";
+    QTest::newRow("mode 3 keeps the fourth column") << 5 << 7 << 3 << " 9"
+                                                    << "Cam 1\t 5\t\t 9"
+                                                    << " 9";
+    QTest::newRow("negative mode keeps it too") << 5 << 7 << -1 << ""
+                                                << "Cam 1\t 5\t\t"
+                                                << "";
 }
 
 void tst_RouteCells::cells()

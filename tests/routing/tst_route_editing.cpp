@@ -105,11 +105,15 @@ void tst_RouteEditing::booleanRoutes_data()
     QTest::addColumn<QString>("route");
 
     QTest::newRow("AND of 5 and 7") << 0 << 5 << 7 << QStringList{"Map 3 4 1 2\\r\\n", "AND 3 4 5 6\\r\\n"}
-                                    << "Out 2\t 5\t&\t 7" << "[3][4][1][2][1][5][6][1]";
+                                    << "Out 2\t 5\t&\t 7"
+                                    << "[3][4][1][2][1][5][6][1]";
     QTest::newRow("OR of 7 and 5") << 1 << 7 << 5 << QStringList{"Map 3 4 5 6\\r\\n", "OR 3 4 1 2\\r\\n"}
-                                   << "Out 2\t 7\t||\t 5" << "[3][4][5][6][1][1][2][2]";
-    QTest::newRow("OR with the second list on Unassigned") << 1 << 5 << 0 << QStringList{} << "Out 2\t" << "";
-    QTest::newRow("AND with the first list on Unassigned") << 0 << 0 << 7 << QStringList{} << "Out 2\t" << "";
+                                   << "Out 2\t 7\t||\t 5"
+                                   << "[3][4][5][6][1][1][2][2]";
+    QTest::newRow("OR with the second list on Unassigned") << 1 << 5 << 0 << QStringList{} << "Out 2\t"
+                                                           << "";
+    QTest::newRow("AND with the first list on Unassigned") << 0 << 0 << 7 << QStringList{} << "Out 2\t"
+                                                           << "";
 }
 
 void tst_RouteEditing::booleanRoutes()

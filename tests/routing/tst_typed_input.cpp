@@ -94,8 +94,8 @@ void tst_TypedInput::enterRoutesTheTypedInput()
     QCOMPARE(w.list2->selectedRow(), inputRow);
     QCOMPARE(w.List1->selectedRow(), 3);
     QCOMPARE(w.lblOutChannel->text(), QStringLiteral("6"));
-    QCOMPARE(w.List1->rowText(2), inputRow == 0 ? QStringLiteral("Out 3\t\t\t")
-                                                : QStringLiteral("Out 3\t %1\t\t").arg(inputRow));
+    QCOMPARE(w.List1->rowText(2),
+             inputRow == 0 ? QStringLiteral("Out 3\t\t\t") : QStringLiteral("Out 3\t %1\t\t").arg(inputRow));
     QCOMPARE(w.txtInput->text(), shown);
     QCOMPARE(w.txtInput->selectedText(), shown);
     QVERIFY(w.txtInput->hasFocus());
@@ -132,13 +132,18 @@ void tst_TypedInput::arrowsMoveTheOutput_data()
     QTest::newRow("Up on the first row") << 0 << int(Qt::Key_Up) << none << 0;
     QTest::newRow("Up") << 8 << int(Qt::Key_Up) << none << 7;
     QTest::newRow("Shift+Up from 7") << 7 << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0;
-    QTest::newRow("Shift+Up from 15") << 15 << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 5;
-    QTest::newRow("Ctrl+Up from 10") << 10 << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("Shift+Up from 15")
+        << 15 << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 5;
+    QTest::newRow("Ctrl+Up from 10") << 10 << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                     << 0;
     QTest::newRow("Down") << 3 << int(Qt::Key_Down) << none << 4;
     QTest::newRow("Down on the last row") << 19 << int(Qt::Key_Down) << none << 19;
-    QTest::newRow("Ctrl+Down from 3") << 3 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 13;
-    QTest::newRow("Ctrl+Down from 9") << 9 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 19;
-    QTest::newRow("Alt+Down from 12") << 12 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << 19;
+    QTest::newRow("Ctrl+Down from 3")
+        << 3 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 13;
+    QTest::newRow("Ctrl+Down from 9")
+        << 9 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 19;
+    QTest::newRow("Alt+Down from 12")
+        << 12 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << 19;
 }
 
 // The arrows in the box steer the output list and show the output; the box keeps its text.

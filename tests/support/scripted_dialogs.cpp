@@ -6,7 +6,8 @@ MsgAnswer ScriptedDialogs::messageBox(const MessageBoxRequest &request)
 {
     m_shown.append(request);
     if (m_answers.isEmpty()) {
-        const QByteArray what = "unexpected message box \"" + request.title.toUtf8() + "\": " + request.text.toUtf8();
+        const QByteArray what =
+            "unexpected message box \"" + request.title.toUtf8() + "\": " + request.text.toUtf8();
         QTest::qFail(what.constData(), __FILE__, __LINE__);
         return request.defaultButton;
     }

@@ -22,8 +22,7 @@ class WindowHarness
 public:
     // iniKeys: the lines of section "VornSix" after its CommDevice line ("System=Studio A",
     // "Output 1=Cam 1,3,4" ...); simArgs: options for vorn6-sim.
-    explicit WindowHarness(const QStringList &iniKeys, const QStringList &simArgs = {})
-        : sim(simArgs)
+    explicit WindowHarness(const QStringList &iniKeys, const QStringList &simArgs = {}) : sim(simArgs)
     {
         writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +
                  iniKeys);
@@ -32,10 +31,7 @@ public:
         window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
     }
 
-    ~WindowHarness()
-    {
-        window.reset();
-    }
+    ~WindowHarness() { window.reset(); }
 
     frmVorn6Main &w() { return *window; }
 

@@ -23,10 +23,12 @@ void tst_UnitCommands::enableUnits_data()
     QTest::addColumn<QStringList>("sent");
 
     QTest::newRow("1, 2, 5") << QList<int>{1, 2, 5}
-                             << QStringList{QStringLiteral("Uenable  1\\r\\n"), QStringLiteral("Uenable  2\\r\\n"),
+                             << QStringList{QStringLiteral("Uenable  1\\r\\n"),
+                                            QStringLiteral("Uenable  2\\r\\n"),
                                             QStringLiteral("Uenable  5\\r\\n")};
     QTest::newRow("0 and -4") << QList<int>{0, -4}
-                              << QStringList{QStringLiteral("Uenable  0\\r\\n"), QStringLiteral("Uenable -4\\r\\n")};
+                              << QStringList{QStringLiteral("Uenable  0\\r\\n"),
+                                             QStringLiteral("Uenable -4\\r\\n")};
     QTest::newRow("none") << QList<int>{} << QStringList{};
 }
 

@@ -91,7 +91,8 @@ void tst_UnitStatus::openingPollsTheWatchedUnit()
     QVERIFY(w.tmrInputStatus->isActive());
     QCOMPARE(w.tmrInputStatus->interval(), 200);
     for (int i = 1; i <= 32; ++i) {
-        QCOMPARE(window.findChild<ShapeLamp *>(QStringLiteral("Shape3_%1").arg(i)), window.Shape3[std::size_t(i)]);
+        QCOMPARE(window.findChild<ShapeLamp *>(QStringLiteral("Shape3_%1").arg(i)),
+                 window.Shape3[std::size_t(i)]);
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(m->lines().size() >= 7, 5000);
@@ -126,8 +127,8 @@ void tst_UnitStatus::indicatorsFollowTheBits()
 void tst_UnitStatus::incompleteBitsLeaveIndicators()
 {
     m.reset();
-    m = std::make_unique<UnitWindow>(QStringList{QStringLiteral("--silent"), QStringLiteral("--only"),
-                                                 QStringLiteral("BITS")});
+    m = std::make_unique<UnitWindow>(
+        QStringList{QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("BITS")});
     QVERIFY(m->goOnline());
     frmVorn6Main &w = m->w();
     frmUnitBits &window = open();

@@ -73,7 +73,10 @@ public:
     {
         QTest::mouseRelease(w().windowHandle(), button, {}, centreOf(over));
     }
-    void click(QWidget *control) { QTest::mouseClick(w().windowHandle(), Qt::LeftButton, {}, centreOf(control)); }
+    void click(QWidget *control)
+    {
+        QTest::mouseClick(w().windowHandle(), Qt::LeftButton, {}, centreOf(control));
+    }
     void doubleClick(QWidget *control)
     {
         QTest::mouseDClick(w().windowHandle(), Qt::LeftButton, {}, centreOf(control));
