@@ -1,0 +1,117 @@
+#include "routing/table_compare.h"
+
+#include "routing/route_string.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+using Address = std::pair<int16_t, int16_t>;
+
+// The route each output ends with after the records were applied in order.
+std::map<Address, QString> finalRoutes(const QStringList &records)
+{
+    std::map<Address, QString> routes;
+    for (const QString &record : records) {
+        if (record.isEmpty()) {
+            continue;
+        }
+        const RouteFields f = ParseRouteString(record);
+        const Address address{f.outUnit, f.outChannel};
+        if (f.inUnit <= 0) {
+            routes.erase(address);
+        } else {
+            routes[address] = record;
+        }
+    }
+    return routes;
+}
+
+bool sameRoute(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty()) {
+        return a.isEmpty() && b.isEmpty();
+    }
+    const RouteFields x = ParseRouteString(a);
+    const RouteFields y = ParseRouteString(b);
+    if (x.inUnit != y.inUnit || x.inChannel != y.inChannel || x.boolMode != y.boolMode) {
+        return false;
+    }
+    return x.boolMode == 0 || (x.boolInUnit == y.boolInUnit && x.boolInChannel == y.boolInChannel);
+}
+
+QString inputName(int16_t unit, int16_t channel, const QList<NamedAddress> &inputs)
+{
+    const auto found = std::find_if(inputs.cbegin(), inputs.cend(), [&](const NamedAddress &input) {
+        return input.unit == unit && input.channel == channel;
+    });
+    if (found == inputs.cend() || found->name.isEmpty()) {
+        return QString::number(unit) + u':' + QString::number(channel);
+    }
+    return found->name;
+}
+
+} // namespace
+
+QList<RouteDifference> CompareTables(const QStringList &table, const QStringList &file,
+                                     const RoutingLayout &layout)
+{
+    const std::map<Address, QString> inTable = finalRoutes(table);
+    const std::map<Address, QString> inFile = finalRoutes(file);
+
+    std::map<Address, RouteDifference> byAddress;
+    auto consider = [&](const Address &address) {
+        if (byAddress.count(address) != 0) {
+            return;
+        }
+        const auto t = inTable.find(address);
+        const auto f = inFile.find(address);
+        const QString tableRoute = t == inTable.end() ? QString() : t->second;
+        const QString fileRoute = f == inFile.end() ? QString() : f->second;
+        if (!sameRoute(tableRoute, fileRoute)) {
+            byAddress[address] = RouteDifference{0, address.first, address.second, {}, tableRoute, fileRoute};
+        }
+    };
+    for (const auto &[address, route] : inTable) {
+        consider(address);
+    }
+    for (const auto &[address, route] : inFile) {
+        consider(address);
+    }
+
+    QList<RouteDifference> differences;
+    for (int k = 1; k <= layout.outputs.size(); ++k) {
+        const NamedAddress &output = layout.outputs.at(k - 1);
+        const auto found = byAddress.find(Address{output.unit, output.channel});
+        if (found != byAddress.end()) {
+            RouteDifference difference = found->second;
+            difference.output = k;
+            difference.name = output.name;
+            differences.append(difference);
+            byAddress.erase(found);
+        }
+    }
+    for (const auto &[address, difference] : byAddress) {
+        differences.append(difference);
+    }
+    return differences;
+}
+
+QString RouteCellText(const QString &route, const QList<NamedAddress> &inputs)
+{
+    if (route.isEmpty()) {
+        return {};
+    }
+    const RouteFields f = ParseRouteString(route);
+    if (f.inUnit <= 0) {
+        return {};
+    }
+    QString text = inputName(f.inUnit, f.inChannel, inputs);
+    if (f.boolMode == 1 || f.boolMode == 2) {
+        text += f.boolMode == 1 ? QLatin1String(" & ") : QLatin1String(" || ");
+        text += inputName(f.boolInUnit, f.boolInChannel, inputs);
+    }
+    return text;
+}
