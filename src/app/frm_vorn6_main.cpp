@@ -88,6 +88,8 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     createControls();
     connectRouting();
     wireRoutingPanels();
+    wireRouteUndo();
+    wireListMenus();
     wireShellControls();
     wireLinkControls();
     connectFileButtons();

@@ -16,6 +16,9 @@
 class Clock;
 class Dialogs;
 class MultiColumnList;
+class QAction;
+class QMenu;
+class QUndoStack;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -228,6 +231,17 @@ public:
     void txtInput_Click();
     void txtInput_KeyDown(ListKey &Key);
 
+    // ---- Undo and redo of routes ----
+    // Every route change made from the window, with the route before and after it.
+    QUndoStack *RouteUndo = nullptr;
+    QAction *actUndoRoute = nullptr;
+    QAction *actRedoRoute = nullptr;
+    // Sets output row k to a route string (or no route, for "") through the route
+    // commands, stores it and redraws its row, which becomes the selected one.
+    void ApplyRoute(int OutputRow, const QString &RouteString);
+    // The context menu of the output list.
+    [[nodiscard]] QMenu *OutputListMenu();
+
     // ---- Output list and input lists ----
     void GetOutChannel();
     void ScrollOutputList();
@@ -274,6 +288,15 @@ private:
 
     // ---- Routing panels ----
     void wireRoutingPanels();
+
+    // ---- Undo and redo of routes (private) ----
+    void wireRouteUndo();
+    // Puts the change of output row k from Before to its route now on the undo stack.
+    void RecordRouteChange(int OutputRow, const QString &Before);
+    // Set while MapBool's first route is made, so that the AND or OR is one change.
+    bool m_holdRouteChanges = false;
+    QMenu *m_outputListMenu = nullptr;
+    void wireListMenus();
 
     Platform m_platform;
 

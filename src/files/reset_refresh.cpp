@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QLabel>
+#include <QUndoStack>
 
 void frmVorn6Main::cmdInit_Click()
 {
@@ -20,6 +21,7 @@ void frmVorn6Main::ResetAndClearAll()
         return;
     }
     ClearAllTest();
+    RouteUndo->clear();
     if (Online) {
         SystemInit();
         EnableUnits();

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QUndoStack>
 
 namespace {
 // RawMaps holds the records in slots 0..999.
@@ -60,6 +61,8 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
             QStringLiteral("The tally matrix file %1 cannot be loaded: %2.").arg(TallyFile, file.error));
         return false;
     }
+    // Undoing a change made before the load would overwrite the file's route.
+    RouteUndo->clear();
     const qsizetype recordsInFile = file.records.size();
     const QStringList records = file.records.mid(0, MaxRecords);
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QUndoStack>
 
 namespace {
 const QString CommunicationError = QStringLiteral("Communication Error");
@@ -29,6 +30,8 @@ bool frmVorn6Main::GoOnline()
         if (SendCommand(QStringLiteral("\rVER"))) {
             m_platform.clock->pause(100);
             Online = true;
+            // The device's table holds now; changes made offline are not undone on it.
+            RouteUndo->clear();
             result = true;
             done = true;
             cmdTest->setEnabled(true);

@@ -24,18 +24,25 @@ void frmVorn6Main::MapCurrent()
         return;
     }
     const int k = listRow + 1;
+    const QString before = LocalMaps.value(k);
     if (!SetMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(n), InChannels.value(n))) {
         return;
     }
     LocalMaps.set(k, CurrentMapstring);
     ShowMappingInList(k);
+    RecordRouteChange(k, before);
     txtInput->setText(QString::number(n));
     List1->setFocus();
 }
 
 void frmVorn6Main::MapBool(uint8_t BoolOp)
 {
+    // The first input's route and the AND or OR after it are one change for undo.
+    const int mappedRow = List1->selectedRow() + 1;
+    const QString before = LocalMaps.value(mappedRow);
+    m_holdRouteChanges = true;
     MapCurrent();
+    m_holdRouteChanges = false;
     const int listRow = List1->selectedRow();
     const int p = list2->selectedRow();
     const int q = list3->selectedRow();
@@ -48,6 +55,9 @@ void frmVorn6Main::MapBool(uint8_t BoolOp)
             txtInput->setText(QString::number(p));
             List1->setFocus();
         }
+    }
+    if (mappedRow >= 1) {
+        RecordRouteChange(mappedRow, before);
     }
     ScrollOutputList();
 }

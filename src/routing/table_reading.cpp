@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QUndoStack>
 
 namespace {
 constexpr int SettleMs = 400;
@@ -23,6 +24,8 @@ void frmVorn6Main::GetAllRawMappings()
         return;
     }
     m_readingTable = true;
+    // The table becomes the device's: earlier changes no longer apply to it.
+    RouteUndo->clear();
     // Seen after a pump: a window that was shown and is hidden now has been closed, and
     // a program that was online and is offline now has been taken off the line.
     const bool shownAtStart = isVisible();

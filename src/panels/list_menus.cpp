@@ -1,0 +1,24 @@
+#include "app/frm_vorn6_main.h"
+
+#include "panels/multi_column_list.h"
+
+#include <QMenu>
+
+// The output list's context menu holds the operator tools; each has its shortcut too.
+QMenu *frmVorn6Main::OutputListMenu()
+{
+    if (m_outputListMenu == nullptr) {
+        m_outputListMenu = new QMenu(List1);
+        m_outputListMenu->setObjectName(QStringLiteral("OutputListMenu"));
+        m_outputListMenu->addAction(actUndoRoute);
+        m_outputListMenu->addAction(actRedoRoute);
+    }
+    return m_outputListMenu;
+}
+
+void frmVorn6Main::wireListMenus()
+{
+    List1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint position) { OutputListMenu()->popup(List1->viewport()->mapToGlobal(position)); });
+}
