@@ -72,7 +72,8 @@ int main(int argc, char *argv[])
     SerialPort port;
     QtDialogs dialogs;
     SystemClock clock;
-    frmVorn6Main window(Platform{&port, &dialogs, &clock, args[dirAt + 1]});
+    frmVorn6Main window(
+        Platform{&port, &dialogs, &clock, ConfigSearchInput{args[dirAt + 1], {}, {}, {}, {}}, {}});
     dialogs.setParentWindow(&window);
     if (!window.IniRead()) {
         std::fprintf(stderr, "startup_window: the configuration was not read\n");

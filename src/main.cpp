@@ -1,13 +1,30 @@
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/clock.h"
 #include "platform/qt_dialogs.h"
 #include "platform/serial_port.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStyleFactory>
+
+namespace {
+
+QString absolutePath(const QString &path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Before any GUI object: --help, --version and usage errors need no display.
+    const CommandLine commandLine = ParseCommandLine(ArgumentList(argc, argv));
+    if (const std::optional<int> status = FinishEarly(commandLine)) {
+        return *status;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorn6"));
     // The window sets its own button and text colours; Fusion honours them on every desktop.
@@ -16,7 +33,11 @@ int main(int argc, char *argv[])
     SerialPort port;
     QtDialogs dialogs;
     SystemClock clock;
-    Form1 form1(Platform{&port, &dialogs, &clock, QCoreApplication::applicationDirPath()});
+    const Platform platform{&port, &dialogs, &clock,
+                            ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
+                                                               absolutePath(commandLine.configFile)),
+                            absolutePath(commandLine.device)};
+    Form1 form1(platform);
     QObject::connect(&form1, &Form1::mainWindowCreated, &form1, [&dialogs, &app](frmVorn6Main *window) {
         dialogs.setParentWindow(window);
         QObject::connect(window, &frmVorn6Main::endProgram, &app, [] { QCoreApplication::exit(0); });

@@ -84,7 +84,8 @@ public:
                       QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} +
                           iniKeys);
         port.setDevicePath(devicePath);
-        window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
+        window = std::make_unique<frmVorn6Main>(
+            Platform{&port, &dialogs, &clock, ConfigSearchInput{dir.path(), {}, {}, {}, {}}, {}});
     }
 
     frmVorn6Main &w() { return *window; }

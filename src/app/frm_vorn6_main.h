@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/fixed_table.h"
+#include "files/config_search.h"
 #include "routing/address_rows.h"
 
 #include <QPoint>
@@ -31,13 +32,15 @@ class frmVerbose;
 struct ListKey;
 
 // What the main window is given to reach the world: the serial line, the modal boxes,
-// the clock and the directory that holds the program (and its Vorn6.ini).
+// the clock, where to look for Vorn6.ini, and the device named on the command line.
 struct Platform
 {
     SerialPort *port = nullptr;
     Dialogs *dialogs = nullptr;
     Clock *clock = nullptr;
-    QString programDir;
+    ConfigSearchInput config;
+    // Opened in place of the configuration's CommDevice and CommPort when not "".
+    QString device;
 };
 
 // The main window "Vorn Six": every control, every piece of run-time state and every
@@ -323,6 +326,8 @@ private:
     void ParseEnabledUnits();
     // Why IniRead refused a file that has a system name (a limit passed), else "".
     QString m_configRefusal;
+    // Where IniRead looked for the file, and the file it read ("" when none was found).
+    ConfigSearchResult m_configSearch;
     // The "CommDevice" path the port opens, or "" when the port number chooses it.
     QString m_commDevice;
 

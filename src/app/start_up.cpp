@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/number_text.h"
 #include "platform/serial_port.h"
+#include "platform/terminal.h"
 #include "units/frm_unit_bits.h"
 
 #include <QCheckBox>
@@ -32,10 +33,14 @@ bool frmVorn6Main::StartUp()
             m_platform.dialogs->messageBox({m_configRefusal, QStringLiteral("Configuration Error"),
                                             MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::None});
         } else {
+            const QString where =
+                ConfigSearchLine(m_configSearch, InstalledExampleConfig(m_platform.config.programDir));
+            ReportOnTerminal(where);
             m_platform.dialogs->messageBox(
                 {QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\n"
                                 "Please aquire a Vorn6.ini file for this tally system and copy it into the "
-                                "program directory"),
+                                "program directory\r\n") +
+                     where,
                  QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgAnswer::Ok, MsgIcon::None});
         }
         return false;

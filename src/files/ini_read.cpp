@@ -6,6 +6,7 @@
 #include "platform/serial_port.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,8 +35,11 @@ QString limitMessage(const QString &what, int limit)
 bool frmVorn6Main::IniRead()
 {
     m_configRefusal.clear();
-    const QDir programDir(m_platform.programDir);
-    const IniFile ini = IniFile::load(programDir.filePath(QStringLiteral("Vorn6.ini")));
+    m_configSearch = FindConfigFile(m_platform.config);
+    if (m_configSearch.chosen.isEmpty()) {
+        return false;
+    }
+    const IniFile ini = IniFile::load(m_configSearch.chosen);
     const QString system = ini.value(Section, QStringLiteral("System"));
     if (system.isEmpty()) {
         return false;
@@ -60,7 +64,14 @@ bool frmVorn6Main::IniRead()
     VornSixCommport = CommPortNumber(ini.value(Section, QStringLiteral("CommPort")));
     m_platform.port->setPortNumber(VornSixCommport);
     const QString device = ini.value(Section, QStringLiteral("CommDevice"));
-    m_commDevice = device.isEmpty() ? QString() : programDir.absoluteFilePath(device);
+    if (!m_platform.device.isEmpty()) {
+        m_commDevice = m_platform.device;
+    } else if (!device.isEmpty()) {
+        // A relative device is beside the configuration file that names it.
+        m_commDevice = QFileInfo(m_configSearch.chosen).absoluteDir().absoluteFilePath(device);
+    } else {
+        m_commDevice.clear();
+    }
     m_platform.port->setDevicePath(m_commDevice);
     EnabledUnitString = enabledUnits;
 

@@ -20,20 +20,11 @@ private slots:
     void refusedConfigurationEnds();
 };
 
-namespace {
-
-Platform platformOf(WindowHarness &h)
-{
-    return Platform{&h.port, &h.dialogs, &h.clock, h.dir.path()};
-}
-
-} // namespace
-
 void TestForm1::opensMainWindow()
 {
     WindowHarness h({"System=S", "Output 1=A,1,1"});
     QTemporaryDir locks;
-    Form1 form1(platformOf(h), locks.path());
+    Form1 form1(h.platform(), locks.path());
     QVERIFY(form1.Form_Load());
     QCOMPARE(form1.windowTitle(), QStringLiteral("Form1"));
     QVERIFY(!form1.isVisible());
@@ -50,7 +41,7 @@ void TestForm1::secondInstanceRefused()
     SingleInstance running(locks.path());
     QVERIFY(running.claim());
     h.dialogs.answer(MsgAnswer::Ok);
-    Form1 second(platformOf(h), locks.path());
+    Form1 second(h.platform(), locks.path());
     QVERIFY(!second.Form_Load());
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().first();
@@ -88,7 +79,7 @@ void TestForm1::refusedConfigurationEnds()
     h.writeIni({"[VornSix]", "System="});
     QTemporaryDir locks;
     h.dialogs.answer(MsgAnswer::Cancel);
-    Form1 form1(platformOf(h), locks.path());
+    Form1 form1(h.platform(), locks.path());
     QVERIFY(!form1.Form_Load());
     QCOMPARE(h.dialogs.shown().size(), 1);
     QCOMPARE(h.dialogs.shown().first().title, QStringLiteral("File Missing"));

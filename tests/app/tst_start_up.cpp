@@ -1,8 +1,12 @@
 #include "support/window_harness.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
 
 // The main window's load: the configuration, the port, going online, and every message
 // on the way.
@@ -14,6 +18,9 @@ private slots:
     void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void fileMissing_data();
     void fileMissing();
+    void configElsewhere_data();
+    void configElsewhere();
+    void missingConfigOption();
     void limitPassed_data();
     void limitPassed();
     void deviceAnswers();
@@ -71,14 +78,92 @@ void TestStartUp::fileMissing()
     h.dialogs.answer(answer);
     QVERIFY(!h.w().StartUp());
     QCOMPARE(h.dialogs.shown().size(), 1);
+    const QString programIni = h.dir.filePath(QStringLiteral("Vorn6.ini"));
+    const QString places =
+        lines.isEmpty() ? programIni + QLatin1String(", ") +
+                              h.dir.filePath(QStringLiteral("home/.config/vorn6/Vorn6.ini")) +
+                              QLatin1String(", ") + h.dir.filePath(QStringLiteral("xdg/vorn6/Vorn6.ini"))
+                        : programIni + QLatin1String(" (no System name in it)");
     verifyBox(h.dialogs.shown().first(),
               QStringLiteral(
                   "Cannot locate Vorn6.ini file in program directory\r\nPlease aquire a Vorn6.ini file for "
-                  "this tally system and copy it into the program directory"),
+                  "this tally system and copy it into the program directory\r\nLooked in: ") +
+                  places + QLatin1String(". Example: ") + InstalledExampleConfig(h.dir.path()),
               QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgIcon::None);
     QVERIFY(!h.port.isOpen());
     QVERIFY(!h.w().isVisible());
     QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
+void TestStartUp::configElsewhere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("commDevice");
+    QTest::addColumn<bool>("deviceOption");
+
+    // commDevice "link": a link to the simulator beside the file; "" names none.
+    QTest::newRow("home configuration, device beside it")
+        << u"home/.config/vorn6/Vorn6.ini"_s << false << u"link"_s << false;
+    QTest::newRow("system configuration, device beside it")
+        << u"xdg/vorn6/Vorn6.ini"_s << false << u"link"_s << false;
+    QTest::newRow("--config, device beside it") << u"elsewhere/studio.ini"_s << true << u"link"_s << false;
+    QTest::newRow("--device over a missing CommDevice")
+        << u"home/.config/vorn6/Vorn6.ini"_s << false << u"/nonexistent/tty"_s << true;
+    QTest::newRow("--device over CommPort alone") << u"elsewhere/studio.ini"_s << true << u""_s << true;
+}
+
+// Only the one file found: a relative CommDevice is beside it, --device wins over both keys.
+void TestStartUp::configElsewhere()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, option);
+    QFETCH(QString, commDevice);
+    QFETCH(bool, deviceOption);
+    WindowHarness h({});
+    QVERIFY(QFile::remove(h.dir.filePath(QStringLiteral("Vorn6.ini"))));
+    const QString path = h.dir.filePath(file);
+    const QDir fileDir = QFileInfo(path).absoluteDir();
+    QVERIFY(QDir().mkpath(fileDir.path()));
+    if (commDevice == QLatin1String("link")) {
+        QVERIFY(QFile::link(h.sim.devicePath(), fileDir.filePath(QStringLiteral("link"))));
+    }
+    QFile ini(path);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[VornSix]\r\nSystem=Studio B\r\nCommPort=9\r\nOutput 1=Cam 1,1,1\r\n");
+    if (!commDevice.isEmpty()) {
+        ini.write("CommDevice=" + commDevice.toUtf8() + "\r\n");
+    }
+    ini.close();
+    h.port.setDevicePath(QString());
+    h.window = std::make_unique<frmVorn6Main>(
+        h.platform(option ? path : QString(), deviceOption ? h.sim.devicePath() : QString()));
+
+    QVERIFY(h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 0);
+    QCOMPARE(h.w().SystemName, QStringLiteral("Studio B"));
+    QCOMPARE(int(h.w().VornSixCommport), 9);
+    QVERIFY(h.w().Online);
+    QVERIFY(h.sim.receivedLines().contains(QStringLiteral("VER\\r\\n")));
+}
+
+// A file named on the command line that is not there: "File Missing" names it alone,
+// and the program directory's file is not read in its place.
+void TestStartUp::missingConfigOption()
+{
+    WindowHarness h(StudioKeys);
+    const QString named = h.dir.filePath(QStringLiteral("typo.ini"));
+    h.window = std::make_unique<frmVorn6Main>(h.platform(named));
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(!h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().first();
+    QCOMPARE(box.title, QStringLiteral("File Missing"));
+    QVERIFY2(box.text.endsWith(QLatin1String("\r\nLooked in: ") + named + QLatin1String(". Example: ") +
+                               InstalledExampleConfig(h.dir.path())),
+             qPrintable(box.text));
+    QCOMPARE(h.w().SystemName, QString());
+    QVERIFY(!h.port.isOpen());
 }
 
 void TestStartUp::limitPassed_data()

@@ -28,7 +28,20 @@ public:
                  iniKeys);
         // Tests that open the port before reading the configuration reach their own simulator too.
         port.setDevicePath(sim.devicePath());
-        window = std::make_unique<frmVorn6Main>(Platform{&port, &dialogs, &clock, dir.path()});
+        window = std::make_unique<frmVorn6Main>(platform());
+    }
+
+    // The window's platform: Vorn6.ini looked for in the program directory, then in a home
+    // and a system configuration directory inside it, never in the real ones.
+    Platform platform(const QString &configOption = {}, const QString &device = {})
+    {
+        return Platform{&port, &dialogs, &clock,
+                        ConfigSearchInput{dir.path(),
+                                          configOption,
+                                          dir.filePath(QStringLiteral("home")),
+                                          {},
+                                          dir.filePath(QStringLiteral("xdg"))},
+                        device};
     }
 
     ~WindowHarness() { window.reset(); }

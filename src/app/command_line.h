@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks of this run. Parsed before any window, port or display
+// exists, so that --help, --version and usage errors work without a desktop.
+struct CommandLine
+{
+    enum class Action
+    {
+        Run,        // start the configurator
+        Help,       // print helpText on stdout, exit 0
+        Version,    // print versionText on stdout, exit 0
+        UsageError, // print errorText and helpText on stderr, exit 2
+    };
+
+    Action action = Action::Run;
+    // --config FILE: the only configuration file looked at, as given.
+    QString configFile;
+    // --device PATH: opened in place of the configuration's CommDevice and CommPort.
+    QString device;
+    QString errorText;
+    QString helpText;
+};
+
+// The exit status of a usage error, as the shell's own tools use it.
+constexpr int UsageErrorExitCode = 2;
+
+// arguments: the whole argument list, program name first. Qt's own desktop options
+// ("-platform NAME", "-style NAME" ...) are accepted and left to the application object.
+[[nodiscard]] CommandLine ParseCommandLine(const QStringList &arguments);
+
+// "vorn6 7.4.2"
+[[nodiscard]] QString VersionText();
+
+// argv as text, for ParseCommandLine before any application object exists.
+[[nodiscard]] QStringList ArgumentList(int argc, char *argv[]);
+
+// Help, version and usage errors end the program before anything else: prints what the
+// action asks for and gives the exit status; nothing for Run.
+[[nodiscard]] std::optional<int> FinishEarly(const CommandLine &commandLine);

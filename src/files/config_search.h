@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the search for the configuration file is given: the command line's --config, the
+// program's directory and the environment's XDG variables, each "" when not set.
+struct ConfigSearchInput
+{
+    QString programDir;
+    QString configOption;
+    QString home;
+    QString xdgConfigHome;
+    QString xdgConfigDirs;
+
+    // The given option and directory with this process's environment.
+    [[nodiscard]] static ConfigSearchInput fromEnvironment(const QString &programDir,
+                                                           const QString &configOption);
+};
+
+struct ConfigSearchResult
+{
+    // The first place that holds a file, or "" when none does.
+    QString chosen;
+    // Every place looked at, in order, up to and including the chosen one.
+    QStringList tried;
+};
+
+// The places, in order: --config alone when it is given; otherwise Vorn6.ini in the
+// program's directory, $XDG_CONFIG_HOME/vorn6/Vorn6.ini (~/.config by default), then
+// vorn6/Vorn6.ini in each directory of $XDG_CONFIG_DIRS (/etc/xdg by default).
+[[nodiscard]] QStringList ConfigPlaces(const ConfigSearchInput &input);
+
+// The first of ConfigPlaces that exists as a file.
+[[nodiscard]] ConfigSearchResult FindConfigFile(const ConfigSearchInput &input);
+
+// The example configuration an installed program brings, found from its own directory.
+[[nodiscard]] QString InstalledExampleConfig(const QString &programDir);
+
+// The line the "File Missing" box adds: every place looked in, in order, and the example.
+// A file that was found but names no system says so.
+[[nodiscard]] QString ConfigSearchLine(const ConfigSearchResult &search, const QString &example);

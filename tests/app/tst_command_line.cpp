@@ -1,0 +1,129 @@
+#include "app/command_line.h"
+
+#include <QProcess>
+#include <QTest>
+
+// The options of vorn6, parsed before any window exists, and the built program run with
+// no display at all.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void withoutDisplay_data();
+    void withoutDisplay();
+};
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+using namespace Qt::Literals::StringLiterals;
+
+void TestCommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("error");
+
+    using A = CommandLine::Action;
+    QTest::newRow("nothing") << QStringList{} << A::Run << u""_s << u""_s << u""_s;
+    QTest::newRow("config") << QStringList{u"--config"_s, u"/srv/a.ini"_s} << A::Run << u"/srv/a.ini"_s
+                            << u""_s << u""_s;
+    QTest::newRow("config=") << QStringList{u"--config=rel/a.ini"_s} << A::Run << u"rel/a.ini"_s << u""_s
+                             << u""_s;
+    QTest::newRow("device") << QStringList{u"--device"_s, u"/dev/ttyUSB0"_s} << A::Run << u""_s
+                            << u"/dev/ttyUSB0"_s << u""_s;
+    QTest::newRow("both") << QStringList{u"--device=/dev/ttyS3"_s, u"--config"_s, u"b.ini"_s} << A::Run
+                          << u"b.ini"_s << u"/dev/ttyS3"_s << u""_s;
+    QTest::newRow("help") << QStringList{u"--help"_s} << A::Help << u""_s << u""_s << u""_s;
+    QTest::newRow("-h") << QStringList{u"-h"_s} << A::Help << u""_s << u""_s << u""_s;
+    QTest::newRow("version") << QStringList{u"--version"_s} << A::Version << u""_s << u""_s << u""_s;
+    QTest::newRow("-v") << QStringList{u"-v"_s} << A::Version << u""_s << u""_s << u""_s;
+    QTest::newRow("help wins over version")
+        << QStringList{u"--version"_s, u"--help"_s} << A::Help << u""_s << u""_s << u""_s;
+    QTest::newRow("Qt's own options pass")
+        << QStringList{u"-platform"_s, u"offscreen"_s, u"-style"_s, u"Fusion"_s} << A::Run << u""_s << u""_s
+        << u""_s;
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << A::UsageError << u""_s << u""_s
+                                    << u"Unknown option 'bogus'."_s;
+    QTest::newRow("config without file") << QStringList{u"--config"_s} << A::UsageError << u""_s << u""_s
+                                         << u"Missing value after '--config'."_s;
+    QTest::newRow("device without path") << QStringList{u"--device"_s} << A::UsageError << u""_s << u""_s
+                                         << u"Missing value after '--device'."_s;
+    QTest::newRow("config empty") << QStringList{u"--config="_s} << A::UsageError << u""_s << u""_s
+                                  << u"--config needs a value."_s;
+    QTest::newRow("config twice") << QStringList{u"--config"_s, u"a"_s, u"--config"_s, u"b"_s}
+                                  << A::UsageError << u""_s << u""_s
+                                  << u"--config is given more than once."_s;
+    QTest::newRow("argument") << QStringList{u"Vorn6.ini"_s} << A::UsageError << u""_s << u""_s
+                              << u"Unexpected argument 'Vorn6.ini'."_s;
+    QTest::newRow("unknown beside help") << QStringList{u"--help"_s, u"--bogus"_s} << A::UsageError << u""_s
+                                         << u""_s << u"Unknown option 'bogus'."_s;
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLine line = ParseCommandLine(QStringList{u"/usr/bin/vorn6"_s} + arguments);
+    QTEST(line.action, "action");
+    QTEST(line.configFile, "config");
+    QTEST(line.device, "device");
+    QTEST(line.errorText, "error");
+    QVERIFY2(line.helpText.startsWith(QLatin1String("Usage: vorn6 [options]\n")), qPrintable(line.helpText));
+    for (const char *option : {"--help", "--version", "--config <FILE>", "--device <PATH>"}) {
+        QVERIFY2(line.helpText.contains(QLatin1String(option)), option);
+    }
+    QVERIFY(!line.helpText.contains(QLatin1String("platform")));
+}
+
+void TestCommandLine::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("errStart");
+
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"vorn6 7.4.2\n"_s << u""_s;
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: vorn6 [options]\n"_s << u""_s;
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"--version"_s} << 2 << u""_s
+                                    << u"vorn6: Unknown option 'bogus'.\n\nUsage: vorn6 [options]\n"_s;
+    QTest::newRow("missing value") << QStringList{u"--device"_s} << 2 << u""_s
+                                   << u"vorn6: Missing value after '--device'.\n\nUsage: vorn6 [options]\n"_s;
+}
+
+// No X server, no Wayland and no platform named: the program must answer and end by
+// itself, touching no port.
+void TestCommandLine::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, errStart);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QLatin1String(name));
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORN6_PATH), arguments);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "status");
+    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    if (out.endsWith(QLatin1String("options]\n"))) {
+        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+    } else {
+        QCOMPARE(stdOut, out);
+    }
+    if (errStart.isEmpty()) {
+        QCOMPARE(stdErr, QString());
+    } else {
+        QVERIFY2(stdErr.startsWith(errStart), qPrintable(stdErr));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
