@@ -89,6 +89,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     connectRouting();
     wireRoutingPanels();
     wireRouteUndo();
+    wireFind();
     wireListMenus();
     wireShellControls();
     wireLinkControls();
@@ -124,6 +125,8 @@ void frmVorn6Main::createControls()
     list3 = named(new MultiColumnList(this), "list3");
     list3->setGeometry(318, 234, 234, 138);
     list3->hide();
+    list2->setNameColumn(1);
+    list3->setNameColumn(1);
 
     Check3 = checkBox(this, "Check3", QStringLiteral("Boolean"), {318, 378, 78, 24});
     cmdBool[0] = button(this, "cmdBool_0", QStringLiteral("AND"), {400, 378, 74, 24});

@@ -16,6 +16,7 @@
 
 class Clock;
 class Dialogs;
+class FindBar;
 class MultiColumnList;
 class QAction;
 class QMenu;
@@ -242,8 +243,22 @@ public:
     // Sets output row k to a route string (or no route, for "") through the route
     // commands, stores it and redraws its row, which becomes the selected one.
     void ApplyRoute(int OutputRow, const QString &RouteString);
-    // The context menu of the output list.
+    // The context menus of the output list and the input list.
     [[nodiscard]] QMenu *OutputListMenu();
+    [[nodiscard]] QMenu *InputListMenu();
+
+    // ---- Find in the output list ----
+    FindBar *fraFind = nullptr;
+    QAction *actFind = nullptr;
+    QAction *actFindUses = nullptr;
+    // Ctrl+F: the find bar, its text ready to be typed over.
+    void ShowFindBar();
+    // The outputs routed from the input selected in list2, also as one side of an AND/OR.
+    void FindUses();
+    void FindNext();
+    void FindPrevious();
+    // Escape: the bar goes, its marks with it, and the output list has the focus again.
+    void CloseFindBar();
 
     // ---- Output list and input lists ----
     void GetOutChannel();
@@ -299,7 +314,21 @@ private:
     // Set while MapBool's first route is made, so that the AND or OR is one change.
     bool m_holdRouteChanges = false;
     QMenu *m_outputListMenu = nullptr;
+    QMenu *m_inputListMenu = nullptr;
     void wireListMenus();
+
+    // ---- Find in the output list (private) ----
+    void wireFind();
+    // The list rows of the outputs found, in order, for the find text or the input of Find Uses.
+    [[nodiscard]] QList<int> FoundOutputRows();
+    // Marks what was found and selects the match after (+1), before (-1) or at or after (0)
+    // the selected row, going round at the ends.
+    void StepFind(int Direction);
+    bool m_findingUses = false;
+    int16_t m_usesUnit = 0;
+    int16_t m_usesChannel = 0;
+    QString m_usesName;
+    int m_fullOutputListHeight = 0;
 
     Platform m_platform;
 

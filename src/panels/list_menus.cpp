@@ -12,8 +12,21 @@ QMenu *frmVorn6Main::OutputListMenu()
         m_outputListMenu->setObjectName(QStringLiteral("OutputListMenu"));
         m_outputListMenu->addAction(actUndoRoute);
         m_outputListMenu->addAction(actRedoRoute);
+        m_outputListMenu->addSeparator();
+        m_outputListMenu->addAction(actFind);
+        m_outputListMenu->addAction(actFindUses);
     }
     return m_outputListMenu;
+}
+
+QMenu *frmVorn6Main::InputListMenu()
+{
+    if (m_inputListMenu == nullptr) {
+        m_inputListMenu = new QMenu(list2);
+        m_inputListMenu->setObjectName(QStringLiteral("InputListMenu"));
+        m_inputListMenu->addAction(actFindUses);
+    }
+    return m_inputListMenu;
 }
 
 void frmVorn6Main::wireListMenus()
@@ -21,4 +34,7 @@ void frmVorn6Main::wireListMenus()
     List1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(List1, &QWidget::customContextMenuRequested, this,
             [this](QPoint position) { OutputListMenu()->popup(List1->viewport()->mapToGlobal(position)); });
+    list2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list2, &QWidget::customContextMenuRequested, this,
+            [this](QPoint position) { InputListMenu()->popup(list2->viewport()->mapToGlobal(position)); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/colours.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -113,6 +114,63 @@ QColor MultiColumnList::rowTextColour(int row) const
 void MultiColumnList::setHeight(int pixels)
 {
     resize(width(), qMax(pixels, 0));
+}
+
+void MultiColumnList::setRowMarked(int row, bool marked)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (item == nullptr) {
+        return;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        item->setBackground(c, marked ? QBrush(Colours::MarkedRow) : QBrush());
+    }
+}
+
+bool MultiColumnList::isRowMarked(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item != nullptr && item->data(0, Qt::BackgroundRole).isValid();
+}
+
+void MultiColumnList::clearMarks()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isRowMarked(r)) {
+            setRowMarked(r, false);
+        }
+    }
+}
+
+void MultiColumnList::keyboardSearch(const QString &search)
+{
+    if (search.isEmpty()) {
+        return;
+    }
+    if (!m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval()) {
+        m_typed.clear();
+    }
+    m_typedAt.start();
+    if (m_typed.isEmpty() && search.front().isDigit()) {
+        QTreeWidget::keyboardSearch(search);
+        return;
+    }
+    m_typed += search;
+    // One letter, or the same letter again and again, steps on to the next row with it;
+    // a longer text keeps the current row while it still matches.
+    const bool oneLetter = m_typed.count(m_typed.front()) == m_typed.size();
+    const QString wanted = oneLetter ? QString(m_typed.front()) : m_typed;
+    const int rows = rowCount();
+    const int current = qMax(selectedRow(), 0);
+    for (int i = oneLetter ? 1 : 0; i <= rows; ++i) {
+        const int row = (current + i) % qMax(rows, 1);
+        const QTreeWidgetItem *item = topLevelItem(row);
+        if (item != nullptr && item->text(m_nameColumn).startsWith(wanted, Qt::CaseInsensitive)) {
+            selectRow(row);
+            scrollToItem(item);
+            return;
+        }
+    }
 }
 
 // A row's cells are kept exactly as given, so that rowText gives back the text that was

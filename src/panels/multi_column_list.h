@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTreeWidget>
 
@@ -36,6 +37,17 @@ public:
 
     void setHeight(int pixels);
 
+    // The column that holds a row's name, which typed letters search (type-ahead).
+    void setNameColumn(int column) { m_nameColumn = column; }
+    // A marked row (a match of a search) has a background of its own.
+    void setRowMarked(int row, bool marked);
+    [[nodiscard]] bool isRowMarked(int row) const;
+    void clearMarks();
+
+    // Letters jump to the next row whose name begins with what was typed within the
+    // keyboard input interval; a search that starts with a digit goes where it always went.
+    void keyboardSearch(const QString &search) override;
+
 signals:
     void rowClicked();
     void doubleClicked();
@@ -60,4 +72,7 @@ private:
 
     QList<int> m_units;
     bool m_rowPressed = false;
+    int m_nameColumn = 0;
+    QString m_typed;
+    QElapsedTimer m_typedAt;
 };

@@ -11,6 +11,8 @@ inline const QColor Green{0, 255, 0};
 inline const QColor LightRed{255, 128, 128};
 inline const QColor Black{0, 0, 0};
 inline const QColor ListText{82, 82, 169};
+// The background of the rows a search found.
+inline const QColor MarkedRow{255, 232, 128};
 } // namespace Colours
 
 // The back colour of a button: a set colour, or the system's button face after reset.

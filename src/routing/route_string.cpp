@@ -41,3 +41,12 @@ QString ComposeBoolRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit, in
 {
     return bracketed({outUnit, outChannel, inUnit, inChannel, 1, boolInUnit, boolInChannel, boolMode});
 }
+
+bool RouteUsesInput(QStringView route, int16_t unit, int16_t channel)
+{
+    const RouteFields f = ParseRouteString(route);
+    if (f.inUnit == unit && f.inChannel == channel) {
+        return true;
+    }
+    return (f.boolMode == 1 || f.boolMode == 2) && f.boolInUnit == unit && f.boolInChannel == channel;
+}

@@ -31,3 +31,7 @@ struct RouteFields
 // "[OU][OC][IU][IC][1][BU][BC][BM]" in plain decimal; BM is the boolean mode as given.
 [[nodiscard]] QString ComposeBoolRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit, int16_t inChannel,
                                        int16_t boolInUnit, int16_t boolInChannel, int boolMode);
+
+// True when the route takes its first input, or the second input of an AND or OR, from
+// the input at (unit, channel). No route ("") reads as input 0/0, "Unassigned".
+[[nodiscard]] bool RouteUsesInput(QStringView route, int16_t unit, int16_t channel);

@@ -24,6 +24,8 @@ private slots:
     void parses();
     void composes_data();
     void composes();
+    void usesInput_data();
+    void usesInput();
 };
 
 void TestRouteString::parses_data()
@@ -84,6 +86,34 @@ void TestRouteString::composes()
     QFETCH(QString, composed);
     QFETCH(QString, expected);
     QCOMPARE(composed, expected);
+}
+
+void TestRouteString::usesInput_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("uses");
+
+    QTest::newRow("first input") << "[3][4][1][2][1][0][0][0]" << 1 << 2 << true;
+    QTest::newRow("another input") << "[3][4][1][2][1][0][0][0]" << 1 << 3 << false;
+    QTest::newRow("the output's own address") << "[3][4][1][2][1][0][0][0]" << 3 << 4 << false;
+    QTest::newRow("second input of AND") << "[3][4][1][2][1][5][6][1]" << 5 << 6 << true;
+    QTest::newRow("second input of OR") << "[3][4][1][2][1][5][6][2]" << 5 << 6 << true;
+    QTest::newRow("first input of AND") << "[3][4][1][2][1][5][6][1]" << 1 << 2 << true;
+    QTest::newRow("second field of a single route") << "[3][4][1][2][1][5][6][0]" << 5 << 6 << false;
+    QTest::newRow("second field of an unknown mode") << "[3][4][1][2][1][5][6][3]" << 5 << 6 << false;
+    QTest::newRow("no route is Unassigned") << "" << 0 << 0 << true;
+    QTest::newRow("a route is not Unassigned") << "[3][4][1][2][1][0][0][0]" << 0 << 0 << false;
+}
+
+void TestRouteString::usesInput()
+{
+    QFETCH(QString, route);
+    QFETCH(int, unit);
+    QFETCH(int, channel);
+    QFETCH(bool, uses);
+    QCOMPARE(RouteUsesInput(route, int16_t(unit), int16_t(channel)), uses);
 }
 
 QTEST_APPLESS_MAIN(TestRouteString)

@@ -31,6 +31,12 @@ public:
     {
     }
 
+    // A configuration of the test's own (the lines of section "VornSix" after CommDevice).
+    explicit RoutingWindow(const QStringList &iniKeys, const QStringList &simArgs = {})
+        : WindowHarness(iniKeys, simArgs)
+    {
+    }
+
     bool start(bool online)
     {
         if (!(online ? goOnline() : readConfig())) {
