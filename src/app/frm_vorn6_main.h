@@ -357,8 +357,6 @@ private:
     QString m_configRefusal;
     // Where IniRead looked for the file, and the file it read ("" when none was found).
     ConfigSearchResult m_configSearch;
-    // The "CommDevice" path the port opens, or "" when the port number chooses it.
-    QString m_commDevice;
 
     // ---- Routing table ----
     void connectRouting();

@@ -58,12 +58,13 @@ bool frmVorn6Main::StartUp()
     show();
 
     if (!m_platform.port->open()) {
-        QString port = QStringLiteral("The Serial Com port") + NumberText(VornSixCommport);
-        if (!m_commDevice.isEmpty()) {
-            port += QLatin1String(" (") + m_commDevice + u')';
-        }
+        // The device path also when only the port number chose it, and why it did not open.
+        const QString reason = m_platform.port->failureReason();
+        ReportOnTerminal(reason);
         m_platform.dialogs->messageBox(
-            {port + QLatin1String("\rIs not available\rPlease correct and try again"),
+            {QStringLiteral("The Serial Com port") + NumberText(VornSixCommport) + QLatin1String(" (") +
+                 m_platform.port->devicePath() +
+                 QLatin1String(")\rIs not available\rPlease correct and try again\r") + reason,
              QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
         GoOffline();
     }

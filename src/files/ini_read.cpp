@@ -63,16 +63,16 @@ bool frmVorn6Main::IniRead()
     SystemName = system;
     VornSixCommport = CommPortNumber(ini.value(Section, QStringLiteral("CommPort")));
     m_platform.port->setPortNumber(VornSixCommport);
+    // --device wins over both keys; a relative device is beside the file that names it.
     const QString device = ini.value(Section, QStringLiteral("CommDevice"));
     if (!m_platform.device.isEmpty()) {
-        m_commDevice = m_platform.device;
+        m_platform.port->setDevicePath(m_platform.device);
     } else if (!device.isEmpty()) {
-        // A relative device is beside the configuration file that names it.
-        m_commDevice = QFileInfo(m_configSearch.chosen).absoluteDir().absoluteFilePath(device);
+        m_platform.port->setDevicePath(
+            QFileInfo(m_configSearch.chosen).absoluteDir().absoluteFilePath(device));
     } else {
-        m_commDevice.clear();
+        m_platform.port->setDevicePath(QString());
     }
-    m_platform.port->setDevicePath(m_commDevice);
     EnabledUnitString = enabledUnits;
 
     List1->setColumnWidthUnits(0, 30);

@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "platform/port_failure.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -37,6 +39,7 @@ bool SerialPort::open()
     m_port.setPortName(devicePath());
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_lastError = m_port.errorString();
+        m_failureReason = PortFailureReason(devicePath(), m_port.error(), m_lastError);
         return false;
     }
     m_port.setBaudRate(QSerialPort::Baud9600);
@@ -47,6 +50,7 @@ bool SerialPort::open()
     // Whatever the line held before the open is no answer to anything.
     m_port.clear();
     m_lastError.clear();
+    m_failureReason.clear();
     return true;
 }
 
@@ -65,6 +69,11 @@ bool SerialPort::isOpen() const
 QString SerialPort::errorString() const
 {
     return m_lastError;
+}
+
+QString SerialPort::failureReason() const
+{
+    return m_failureReason;
 }
 
 qint64 SerialPort::bytesWaiting()

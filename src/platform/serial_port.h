@@ -35,6 +35,8 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const;
     [[nodiscard]] QString errorString() const;
+    // Why the last open failed and what the user can do, in one line; "" after a good open.
+    [[nodiscard]] QString failureReason() const;
 
     // Counts what the system holds for the port as well, also when no event has run
     // since it arrived (a blocking pause leaves it unread by the adapter).
@@ -57,4 +59,5 @@ private:
     uint8_t m_number = 1;
     QString m_path;
     QString m_lastError;
+    QString m_failureReason;
 };

@@ -25,6 +25,7 @@ private slots:
     void limitPassed();
     void deviceAnswers();
     void portHeldElsewhere();
+    void portNumberOnly();
     void noAnswer();
 };
 
@@ -249,10 +250,13 @@ void TestStartUp::portHeldElsewhere()
     QVERIFY(h.w().StartUp());
     const QList<MessageBoxRequest> &shown = h.dialogs.shown();
     QCOMPARE(shown.size(), 3);
-    verifyBox(shown[0],
-              QStringLiteral("The Serial Com port 3 (") + h.sim.devicePath() +
-                  QLatin1String(")\rIs not available\rPlease correct and try again"),
-              QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgIcon::Information);
+    // The holder is found from its lock: here this very process, through the other port.
+    verifyBox(
+        shown[0],
+        QStringLiteral("The Serial Com port 3 (") + h.sim.devicePath() +
+            QLatin1String(")\rIs not available\rPlease correct and try again\r") + h.sim.devicePath() +
+            QStringLiteral(" is in use by tst_start_up (process %1)").arg(QCoreApplication::applicationPid()),
+        QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgIcon::Information);
     verifyBox(shown[1], QStringLiteral("No Communications to Tally system\r\nDo you want to retry?"),
               QStringLiteral("Communication Error"), MsgButtons::YesNo, MsgIcon::None);
     verifyBox(shown[2], QStringLiteral("Going To Offline Mode"), QStringLiteral("Communication Error"),
@@ -260,6 +264,26 @@ void TestStartUp::portHeldElsewhere()
     QVERIFY(!h.w().Online);
     QCOMPARE(h.w().cmdOnline->text(), QStringLiteral("OFFLINE"));
     QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
+// CommPort alone: the box names the device the number stands for, and that it is missing.
+void TestStartUp::portNumberOnly()
+{
+    if (QFileInfo::exists(u"/dev/ttyS1"_s)) {
+        QSKIP("this machine has a /dev/ttyS1");
+    }
+    WindowHarness h({});
+    h.writeIni({u"[VornSix]"_s, u"System=Studio A"_s, u"CommPort=2"_s});
+    h.dialogs.answer(MsgAnswer::Ok);
+    h.dialogs.answer(MsgAnswer::No);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 3);
+    verifyBox(h.dialogs.shown().first(),
+              u"The Serial Com port 2 (/dev/ttyS1)\rIs not available\rPlease correct and try again\r"
+              "/dev/ttyS1 does not exist: /dev/serial/by-id lists the serial adapters plugged in"_s,
+              u"Port Conflict"_s, MsgButtons::Ok, MsgIcon::Information);
+    QVERIFY(!h.w().Online);
 }
 
 void TestStartUp::noAnswer()
