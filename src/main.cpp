@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/qt_dialogs.h"
 #include "platform/serial_port.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -37,12 +38,31 @@ int main(int argc, char *argv[])
                             ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
                                                                absolutePath(commandLine.configFile)),
                             absolutePath(commandLine.device)};
+    // An end asked for during the start-up (inside a box or the table reading) is kept
+    // here: exit() reaches only the loops that already run.
+    bool ended = false;
+    const auto endNow = [&ended] {
+        ended = true;
+        QCoreApplication::exit(0);
+    };
     Form1 form1(platform);
-    QObject::connect(&form1, &Form1::mainWindowCreated, &form1, [&dialogs, &app](frmVorn6Main *window) {
-        dialogs.setParentWindow(window);
-        QObject::connect(window, &frmVorn6Main::endProgram, &app, [] { QCoreApplication::exit(0); });
-    });
-    if (!form1.Form_Load()) {
+    QObject::connect(&form1, &Form1::mainWindowCreated, &form1,
+                     [&dialogs, &app, &endNow](frmVorn6Main *window) {
+                         dialogs.setParentWindow(window);
+                         QObject::connect(window, &frmVorn6Main::endProgram, &app, endNow);
+                     });
+    // A kill or a logout ends the program as "X" does, so that the port, its lock file and
+    // the single-instance lock are released by the normal end.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &form1,
+                     [&form1, &endNow] {
+                         if (frmVorn6Main *window = form1.mainWindow()) {
+                             window->EndOnSignal();
+                         } else {
+                             endNow();
+                         }
+                     });
+    if (!form1.Form_Load() || ended) {
         return 0;
     }
     return QApplication::exec();

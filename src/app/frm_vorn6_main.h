@@ -149,6 +149,8 @@ public:
     // The main window's load, from shaping the window to going online; false when the
     // program is to end at once (no usable configuration).
     bool StartUp();
+    // A termination signal (a kill, a logout): the program ends as "X" does.
+    void EndOnSignal();
 
     // ---- Window chrome and activity indicators ----
     [[nodiscard]] QRegion MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX,

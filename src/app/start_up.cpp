@@ -109,3 +109,8 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
     }
     event->accept();
 }
+
+void frmVorn6Main::EndOnSignal()
+{
+    cmdClose_Click();
+}
