@@ -33,7 +33,8 @@ class frmVerbose;
 struct ListKey;
 
 // What the main window is given to reach the world: the serial line, the modal boxes,
-// the clock, where to look for Vorn6.ini, and the device named on the command line.
+// the clock, where to look for Vorn6.ini, the device named on the command line, and how
+// long it waits on the device.
 struct Platform
 {
     SerialPort *port = nullptr;
@@ -42,6 +43,10 @@ struct Platform
     ConfigSearchInput config;
     // Opened in place of the configuration's CommDevice and CommPort when not "".
     QString device;
+    // One exchange ends at the first "." or this long after its command went out.
+    int answerTimeoutMs = 2000;
+    // The pause before the first entry of a whole-table reading.
+    int tableSettleMs = 400;
 };
 
 // The main window "Vorn Six": every control, every piece of run-time state and every

@@ -14,10 +14,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-namespace {
-constexpr int AnswerTimeoutMs = 2000;
-}
-
 bool frmVorn6Main::SendCommand(const QString &CommandString)
 {
     // Drawn at once, as the wait runs no events; a lamp still red from the last command
@@ -41,12 +37,13 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
     return arrived;
 }
 
-// Collects the answer up to and including the first "." within one 2-second deadline.
+// Collects the answer up to and including the first "." within one deadline (2 s in the
+// program).
 // The wait blocks on the port (no CPU while nothing arrives) and runs no user-interface
 // event; bytes after the "." stay at the port for the next FlushQueue.
 void frmVorn6Main::WaitForResponse()
 {
-    const QDeadlineTimer deadline(AnswerTimeoutMs, Qt::PreciseTimer);
+    const QDeadlineTimer deadline(m_platform.answerTimeoutMs, Qt::PreciseTimer);
     lblError->setText(QString());
     SerialPort &port = *m_platform.port;
     for (;;) {

@@ -11,7 +11,6 @@
 #include <QUndoStack>
 
 namespace {
-constexpr int SettleMs = 400;
 constexpr int CaptionIntervalMs = 100;
 // RawMaps has no slot above 999.
 constexpr int16_t LastEntry = 999;
@@ -37,7 +36,7 @@ void frmVorn6Main::GetAllRawMappings()
     lblDownloading->setText(QString());
     EnableControls(false);
     cmdCancelDownload->show();
-    m_platform.clock->pause(SettleMs);
+    m_platform.clock->pause(m_platform.tableSettleMs);
 
     const QPointer<frmVorn6Main> alive(this);
     QElapsedTimer sinceDrawn;

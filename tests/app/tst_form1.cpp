@@ -13,7 +13,6 @@ class TestForm1 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void opensMainWindow();
     void secondInstanceRefused();
     void staleLockIsTakenOver();

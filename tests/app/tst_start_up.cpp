@@ -1,6 +1,7 @@
 #include "support/window_harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +16,6 @@ class TestStartUp : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void fileMissing_data();
     void fileMissing();
     void configElsewhere_data();
@@ -203,13 +203,18 @@ void TestStartUp::limitPassed()
     QCOMPARE(h.sim.receivedLines(), QStringList());
 }
 
+// With the program's own pause before the table read.
 void TestStartUp::deviceAnswers()
 {
-    WindowHarness h(StudioKeys);
+    WindowHarness h(StudioKeys, {}, ProductWaitTimes());
     frmVorn6Main &w = h.w();
     w.MapStrings = 7;
     w.DownloadActive = true;
+    QElapsedTimer timer;
+    timer.start();
     QVERIFY(w.StartUp());
+    // The probe's 100 ms pause, then 400 ms before the first entry.
+    QVERIFY2(timer.elapsed() >= 500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(h.dialogs.shown().isEmpty());
     QVERIFY(w.isVisible());
     QVERIFY(w.Online);
@@ -286,12 +291,16 @@ void TestStartUp::portNumberOnly()
     QVERIFY(!h.w().Online);
 }
 
+// With the program's own time-out: the probe's two commands wait 2 s each.
 void TestStartUp::noAnswer()
 {
-    WindowHarness h(StudioKeys, {"--silent"});
+    WindowHarness h(StudioKeys, {"--silent"}, ProductWaitTimes());
     h.dialogs.answer(MsgAnswer::No);
     h.dialogs.answer(MsgAnswer::Ok);
+    QElapsedTimer timer;
+    timer.start();
     QVERIFY(h.w().StartUp());
+    QVERIFY2(timer.elapsed() >= 2 * 2000 - 10, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(h.dialogs.shown().size(), 2);
     frmVorn6Main &w = h.w();
     QVERIFY(!w.Online);

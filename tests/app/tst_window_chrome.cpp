@@ -21,7 +21,6 @@ class TestWindowChrome : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void dragByBackground_data();
     void dragByBackground();
     void closeButtonEndsAtOnce();

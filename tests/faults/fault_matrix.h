@@ -36,7 +36,7 @@ struct DeviceFault
     Family family;
     QStringList simArgs;  // fault options; N in --silent-after/--hangup-after counts faulted lines
     QStringList table;    // the device's table, or the file that a load reads
-    bool commandsTimeOut; // each faulted command may run to the 2-second time-out
+    bool commandsTimeOut; // each faulted command may run to the time-out
     bool tableArrives;    // a reading gets every readable entry of the table
     bool answersProbe;    // at start-up, with every line faulted, the probe still draws an answer
     bool savesOnline;     // the reading ends at the device's own end of the table, so a save writes
@@ -151,10 +151,18 @@ inline const QList<DeviceFault> &Faults()
          false,
          true,
          true},
-        {"answer at 1.9 s", Family::Slow, {"--delay", "1900"}, HealthyTable(), true, true, true, true, false},
-        {"answer at 2.1 s",
+        {"answer 100 ms before the time-out",
          Family::Slow,
-         {"--delay", "2100"},
+         {"--delay", QString::number(TestWaitTimes.answerTimeoutMs - 100)},
+         HealthyTable(),
+         true,
+         true,
+         true,
+         true,
+         false},
+        {"answer 100 ms after the time-out",
+         Family::Slow,
+         {"--delay", QString::number(TestWaitTimes.answerTimeoutMs + 100)},
          HealthyTable(),
          true,
          false,
@@ -285,15 +293,16 @@ public:
     SimProcess &sim() { return harness->sim; }
 
     // Runs the operation and checks that it ended within what its commands' time-outs
-    // add up to: each command that can time out 2 s, every other one a generous 50 ms,
-    // the fixed pauses, and 3 s for a loaded machine.
+    // add up to: each command that can time out its time-out and 50 ms, every other one a
+    // generous 50 ms, the fixed pauses, and 3 s for a loaded machine.
     template <typename Operation> void timed(int commands, int pausesMs, Operation operation)
     {
         QElapsedTimer timer;
         timer.start();
         operation();
         const qint64 elapsed = timer.elapsed();
-        const qint64 bound = pausesMs + qint64(commands) * (fault.commandsTimeOut ? 2050 : 50) + 3000;
+        const qint64 perCommand = fault.commandsTimeOut ? TestWaitTimes.answerTimeoutMs + 50 : 50;
+        const qint64 bound = pausesMs + qint64(commands) * perCommand + 3000;
         QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms for at most %2 commands (bound %3 ms)")
                                                   .arg(elapsed)
                                                   .arg(commands)

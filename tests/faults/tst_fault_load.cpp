@@ -10,7 +10,6 @@ class tst_FaultLoad : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "110000"); }
     void answers_data() { AddRows(Family::Answers); }
     void answers() { cell(); }
     void silence_data() { AddRows(Family::Silence); }

@@ -9,7 +9,6 @@ class tst_FaultReading : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "110000"); }
     void answers_data() { AddRows(Family::Answers); }
     void answers() { cell(); }
     void silence_data() { AddRows(Family::Silence); }
@@ -29,7 +28,7 @@ void tst_FaultReading::cell()
     Cell cell(Faults().at(fault), QStringLiteral("RawMap"), 0, true);
     QVERIFY(cell.harness->goOnline());
     const int commands = int(ReadablePrefix(cell.fault.table).size()) + 1;
-    cell.timed(commands, 400, [&cell] { cell.w().SyncWithVornSix(); });
+    cell.timed(commands, TestWaitTimes.tableSettleMs, [&cell] { cell.w().SyncWithVornSix(); });
     cell.checkReadCopy(true);
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();

@@ -11,7 +11,6 @@ class tst_FaultSave : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "110000"); }
     void answers_data() { AddRows(Family::Answers); }
     void answers() { cell(); }
     void silence_data() { AddRows(Family::Silence); }
@@ -51,7 +50,7 @@ void tst_FaultSave::cell()
         cell.dialogs().answer(MsgAnswer::Ok);
     }
     const int commands = 1 + int(ReadablePrefix(f.table).size()) + 1;
-    cell.timed(commands, 400, [&cell] { cell.w().cmdSaveMatrix_Click(); });
+    cell.timed(commands, TestWaitTimes.tableSettleMs, [&cell] { cell.w().cmdSaveMatrix_Click(); });
 
     QCOMPARE(cell.sim().linesSinceMark().value(0), QStringLiteral("Comp\\r\\n"));
     cell.checkReadCopy(true);

@@ -9,7 +9,6 @@ class tst_FaultStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "110000"); }
     void answers_data() { AddRows(Family::Answers); }
     void answers() { cell(); }
     void silence_data() { AddRows(Family::Silence); }
@@ -40,7 +39,8 @@ void tst_FaultStartup::cell()
         cell.dialogs().answer(MsgAnswer::Ok);
     }
     const int commands = ProbeLines + int(ReadablePrefix(f.table).size()) + 1;
-    cell.timed(commands, 500, [&cell] { QVERIFY(cell.w().StartUp()); });
+    // The probe's 100 ms pause and the pause before the table read.
+    cell.timed(commands, 100 + TestWaitTimes.tableSettleMs, [&cell] { QVERIFY(cell.w().StartUp()); });
     QCOMPARE(cell.w().Online, f.answersProbe);
     if (!f.answersProbe) {
         QCOMPARE(cell.dialogs().shown().size(), 2);

@@ -43,10 +43,4 @@ inline void click(QPushButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A window test must fail, not hang, when a box comes that nobody answers.
-inline void limitTestTime()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
-
 } // namespace TallyFixture

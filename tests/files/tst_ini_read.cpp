@@ -8,7 +8,6 @@ class TestIniRead : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void rows_data();
     void rows();
     void tables();

@@ -15,7 +15,6 @@ class TestResetRefresh : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void clearAllCancelledChangesNothing_data();
     void clearAllCancelledChangesNothing();
@@ -23,11 +22,6 @@ private slots:
     void clearAllOfflineSendsNothing();
     void refreshEndsTestsThenReadsTheTable();
 };
-
-void TestResetRefresh::initTestCase()
-{
-    limitTestTime();
-}
 
 void TestResetRefresh::clearAllCancelledChangesNothing_data()
 {

@@ -16,7 +16,6 @@ class TestTallyLoad : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void offlineLoad_data();
     void offlineLoad();
@@ -32,11 +31,6 @@ private slots:
     void onlineLoadSendsEveryRecord();
     void onlineLoadStopsAtARefusedRecord();
 };
-
-void TestTallyLoad::initTestCase()
-{
-    limitTestTime();
-}
 
 void TestTallyLoad::offlineLoad_data()
 {

@@ -9,15 +9,9 @@ class TestTallyRoundTrip : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void onlineSaveClearLoadRestoresTheDeviceTable();
     void offlineSaveClearLoadRestoresTheProgramTable();
 };
-
-void TestTallyRoundTrip::initTestCase()
-{
-    limitTestTime();
-}
 
 void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
 {

@@ -23,7 +23,6 @@ class TestTallySave : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void offlineSaveWritesOutputOrder();
     void offlineSaveWithoutRoutesWritesNothing_data();
@@ -39,11 +38,6 @@ private slots:
     void onlineSaveCancelledDuringDownloadWritesWhatWasRead();
     void fileButtonsDuringTheDownloadDoNothing();
 };
-
-void TestTallySave::initTestCase()
-{
-    limitTestTime();
-}
 
 void TestTallySave::offlineSaveWritesOutputOrder()
 {

@@ -17,7 +17,6 @@ class TestConnection : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void probeAnswered();
     void version_data();
     void version();

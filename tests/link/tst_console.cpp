@@ -16,7 +16,6 @@ class TestConsole : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void openHideReopen();
     void sendsExactlyAsTyped_data();
     void sendsExactlyAsTyped();

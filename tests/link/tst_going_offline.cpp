@@ -12,7 +12,6 @@ class TestGoingOffline : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void retryTwiceThenGiveUp();
 };
 

@@ -17,18 +17,12 @@ class tst_Transport : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void commandGoesOutWithCrLf_data();
     void commandGoesOutWithCrLf();
     void answerIsCollectedUpToTheDot();
     void lampsLightAndReset();
     void consoleShowsLatestExchange();
 };
-
-void tst_Transport::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void tst_Transport::commandGoesOutWithCrLf_data()
 {

@@ -4,25 +4,19 @@
 #include <QLabel>
 #include <QTest>
 
-// How one exchange ends when the device misbehaves: every command ends by the
-// 2-second time-out at the latest, and nothing of one answer leaks into the next.
+// How one exchange ends when the device misbehaves: every command ends by the program's
+// own 2-second time-out at the latest, and nothing of one answer leaks into the next.
 class tst_TransportFaults : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void faultyAnswers_data();
     void faultyAnswers();
     void leftoverAfterDotNeverReachesNextCommand();
     void deviceVanishingMidAnswer();
     void closedPortEndsByTimeOut();
 };
-
-void tst_TransportFaults::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void tst_TransportFaults::faultyAnswers_data()
 {
@@ -53,7 +47,7 @@ void tst_TransportFaults::faultyAnswers()
     QFETCH(int, minMs);
     QFETCH(int, maxMs);
 
-    WindowHarness h({}, simArgs);
+    WindowHarness h({}, simArgs, ProductWaitTimes());
     QVERIFY(h.port.open());
     QElapsedTimer timer;
     timer.start();
@@ -67,7 +61,7 @@ void tst_TransportFaults::faultyAnswers()
 
 void tst_TransportFaults::leftoverAfterDotNeverReachesNextCommand()
 {
-    WindowHarness h({}, {QStringLiteral("--dot-inside")});
+    WindowHarness h({}, {QStringLiteral("--dot-inside")}, ProductWaitTimes());
     QVERIFY(h.port.open());
     QVERIFY(h.w().SendCommand(QStringLiteral("Set 3  5")));
     QVERIFY(h.w().IBuffer.endsWith(u'.'));
@@ -82,7 +76,7 @@ void tst_TransportFaults::leftoverAfterDotNeverReachesNextCommand()
 
 void tst_TransportFaults::deviceVanishingMidAnswer()
 {
-    WindowHarness h({}, {QStringLiteral("--hangup-after"), QStringLiteral("1")});
+    WindowHarness h({}, {QStringLiteral("--hangup-after"), QStringLiteral("1")}, ProductWaitTimes());
     QVERIFY(h.port.open());
     QElapsedTimer timer;
     timer.start();
@@ -101,7 +95,7 @@ void tst_TransportFaults::deviceVanishingMidAnswer()
 
 void tst_TransportFaults::closedPortEndsByTimeOut()
 {
-    WindowHarness h({});
+    WindowHarness h({}, {}, ProductWaitTimes());
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!h.w().SendCommand(QStringLiteral("VER")));

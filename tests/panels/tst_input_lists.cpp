@@ -11,18 +11,12 @@ class tst_InputLists : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void clickMakesTheCurrentInput_data();
     void clickMakesTheCurrentInput();
     void doubleClickMaps_data();
     void doubleClickMaps();
     void secondListChangesNothing();
 };
-
-void tst_InputLists::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void tst_InputLists::clickMakesTheCurrentInput_data()
 {

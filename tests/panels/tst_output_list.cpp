@@ -15,7 +15,6 @@ class tst_OutputList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void inputSteering_data();
     void inputSteering();
     void enterMapsAndMovesOn_data();
@@ -27,11 +26,6 @@ private slots:
     void updateListBox1RewritesEveryRow();
     void emptyConfigurationIgnoresEveryKey();
 };
-
-void tst_OutputList::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void tst_OutputList::inputSteering_data()
 {

@@ -53,7 +53,6 @@ class TestRouteCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -72,11 +71,6 @@ private slots:
 private:
     std::unique_ptr<WindowHarness> h;
 };
-
-void TestRouteCommands::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void TestRouteCommands::init()
 {

@@ -14,7 +14,6 @@ class tst_RouteEditing : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void mapTallySendsAndShowsTheRoute();
     void unassignedClearsTheRoute();
     void unansweredClearLeavesTheRow();
@@ -24,11 +23,6 @@ private slots:
     void unknownBooleanModeKeepsTheFourthColumn();
     void booleanSwitch();
 };
-
-void tst_RouteEditing::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void tst_RouteEditing::mapTallySendsAndShowsTheRoute()
 {

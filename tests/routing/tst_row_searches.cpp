@@ -8,7 +8,6 @@ class TestRowSearches : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -22,11 +21,6 @@ private slots:
 private:
     std::unique_ptr<WindowHarness> h;
 };
-
-void TestRowSearches::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void TestRowSearches::init()
 {

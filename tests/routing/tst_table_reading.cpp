@@ -64,7 +64,8 @@ private:
 };
 QStringList slowAnswer(const QString &prefix)
 {
-    return {QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("--only"), prefix};
+    return {QStringLiteral("--delay"), QString::number(TestWaitTimes.answerTimeoutMs / 2),
+            QStringLiteral("--only"), prefix};
 }
 
 QStringList nineEntries()
@@ -113,7 +114,6 @@ private:
 
 void TestTableReading::initTestCase()
 {
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
     QVERIFY(m_dir.isValid());
 }
 
@@ -440,8 +440,9 @@ void TestTableReading::enterInTheOutputListDuringTheReading()
         writeTable({QStringLiteral("[3][3][2][1][1][0][0][0]"), QStringLiteral("[3][4][2][2][1][0][0][0]")});
     QVERIFY(!path.isEmpty());
     RoutingWindow h(3, 4,
-                    {QStringLiteral("--table"), path, QStringLiteral("--delay"), QStringLiteral("300"),
-                     QStringLiteral("--only"), QStringLiteral("RawMap 1")});
+                    {QStringLiteral("--table"), path, QStringLiteral("--delay"),
+                     QString::number(TestWaitTimes.answerTimeoutMs / 2), QStringLiteral("--only"),
+                     QStringLiteral("RawMap 1")});
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.list2->selectRow(4);

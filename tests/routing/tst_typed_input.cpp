@@ -10,7 +10,6 @@ class tst_TypedInput : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void numberAboveTheLastInputIsReplaced();
     void enterRoutesTheTypedInput_data();
     void enterRoutesTheTypedInput();
@@ -20,11 +19,6 @@ private slots:
     void clickSelectsTheEntry();
     void wholeColumnFromTheKeyboard();
 };
-
-void tst_TypedInput::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void tst_TypedInput::numberAboveTheLastInputIsReplaced()
 {

@@ -55,7 +55,6 @@ class TstSimProgram : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void answersVersionInShape();
     void versionOption();
     void linkAndCleanExit();
@@ -72,11 +71,6 @@ private slots:
     void trickle();
     void flood();
 };
-
-void TstSimProgram::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
-}
 
 void TstSimProgram::answersVersionInShape()
 {

@@ -13,6 +13,24 @@
 
 #include <memory>
 
+// How long the window under test waits on the device.
+struct WaitTimes
+{
+    int answerTimeoutMs;
+    int tableSettleMs;
+};
+
+// Short enough that a test waits out many time-outs, long enough for every answer of the
+// simulator on a loaded machine; assertions on time are made in terms of these values.
+inline constexpr WaitTimes TestWaitTimes{300, 20};
+
+// The program's own values, for the tests of the time-outs themselves.
+inline WaitTimes ProductWaitTimes()
+{
+    const Platform defaults;
+    return {defaults.answerTimeoutMs, defaults.tableSettleMs};
+}
+
 // The real main window offscreen in a program directory of its own, with a Vorn6.ini
 // whose section "VornSix" points the port at a simulator of its own, and scripted
 // dialogs in place of the operator. Header-only, so that a test links only the
@@ -22,7 +40,9 @@ class WindowHarness
 public:
     // iniKeys: the lines of section "VornSix" after its CommDevice line ("System=Studio A",
     // "Output 1=Cam 1,3,4" ...); simArgs: options for vorn6-sim.
-    explicit WindowHarness(const QStringList &iniKeys, const QStringList &simArgs = {}) : sim(simArgs)
+    explicit WindowHarness(const QStringList &iniKeys, const QStringList &simArgs = {},
+                           WaitTimes waitTimes = TestWaitTimes)
+        : sim(simArgs), times(waitTimes)
     {
         writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +
                  iniKeys);
@@ -32,7 +52,8 @@ public:
     }
 
     // The window's platform: Vorn6.ini looked for in the program directory, then in a home
-    // and a system configuration directory inside it, never in the real ones.
+    // and a system configuration directory inside it, never in the real ones; this
+    // harness's wait times.
     Platform platform(const QString &configOption = {}, const QString &device = {})
     {
         return Platform{&port, &dialogs, &clock,
@@ -41,7 +62,9 @@ public:
                                           dir.filePath(QStringLiteral("home")),
                                           {},
                                           dir.filePath(QStringLiteral("xdg"))},
-                        device};
+                        device,
+                        times.answerTimeoutMs,
+                        times.tableSettleMs};
     }
 
     ~WindowHarness() { window.reset(); }
@@ -97,5 +120,6 @@ public:
     SerialPort port;
     ScriptedDialogs dialogs;
     SystemClock clock;
+    WaitTimes times;
     std::unique_ptr<frmVorn6Main> window;
 };

@@ -9,7 +9,6 @@ class tst_UnitCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
 
     void enableUnits_data();
     void enableUnits();

@@ -35,7 +35,6 @@ class tst_UnitStatus : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void init();
     void cleanup() { m.reset(); }
 
