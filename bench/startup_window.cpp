@@ -6,10 +6,10 @@
 #include "app/shape_lamp.h"
 #include "panels/multi_column_list.h"
 #include "platform/clock.h"
-#include "platform/qt_dialogs.h"
 #include "platform/serial_port.h"
 #include "support/bench_support.h"
 #include "support/first_paint.h"
+#include "widgets/qt_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

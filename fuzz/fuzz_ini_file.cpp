@@ -1,5 +1,5 @@
+#include "files/ini_file.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/ini_file.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
+#include "common/number_text.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/number_text.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "sim/sim_engine.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/clock.h"
-#include "platform/qt_dialogs.h"
 #include "platform/serial_port.h"
 #include "platform/termination_signals.h"
+#include "widgets/qt_dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 #include "app/shape_lamp.h"
 #include "link/frm_verbose.h"
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
-#include "platform/plain_label.h"
 #include "platform/serial_port.h"
 #include "units/frm_unit_bits.h"
+#include "widgets/colours.h"
+#include "widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QLabel>

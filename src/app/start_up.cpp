@@ -1,9 +1,9 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/number_text.h"
 #include "link/frm_verbose.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
-#include "platform/number_text.h"
 #include "platform/serial_port.h"
 #include "platform/terminal.h"
 #include "units/frm_unit_bits.h"

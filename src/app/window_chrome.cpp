@@ -3,7 +3,7 @@
 #include "app/shape_lamp.h"
 #include "app/window_outline.h"
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QEvent>
 #include <QLabel>

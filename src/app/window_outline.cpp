@@ -1,6 +1,6 @@
 #include "app/window_outline.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "files/config_values.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 ConfigEntry SplitConfigEntry(const QString &value)
 {

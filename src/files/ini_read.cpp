@@ -1,8 +1,8 @@
 #include "app/frm_vorn6_main.h"
 
 #include "files/config_values.h"
+#include "files/ini_file.h"
 #include "panels/multi_column_list.h"
-#include "platform/ini_file.h"
 #include "platform/serial_port.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/number_text.h"
 #include "files/file_name.h"
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
-#include "platform/number_text.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "link/frm_verbose.h"
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/plain_tool_tip.h"
 #include "link/identity.h"
 #include "panels/multi_column_list.h"
 #include "platform/clock.h"
-#include "platform/colours.h"
 #include "platform/dialogs.h"
-#include "platform/plain_tool_tip.h"
 #include "platform/serial_port.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "link/identity.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 VersionCut CutVersion(const QString &buffer)
 {

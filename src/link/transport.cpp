@@ -4,8 +4,8 @@
 #include "link/answer_line.h"
 #include "link/frm_verbose.h"
 #include "platform/clock.h"
-#include "platform/colours.h"
 #include "platform/serial_port.h"
+#include "widgets/colours.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "panels/multi_column_list.h"
 
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fixed_table.h"
+#include "common/fixed_table.h"
 
 #include <QHash>
 

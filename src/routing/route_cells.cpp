@@ -1,6 +1,6 @@
 #include "routing/route_cells.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 RouteCells MakeRouteCells(int firstRow, int secondRow, int booleanMode, const QString &previousSecond)
 {

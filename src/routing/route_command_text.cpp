@@ -1,6 +1,6 @@
 #include "routing/route_command_text.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 QString MapCommandLine(int16_t outUnit, int16_t outChannel, int16_t inUnit, int16_t inChannel)
 {

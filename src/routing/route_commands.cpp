@@ -1,9 +1,9 @@
 #include "app/frm_vorn6_main.h"
 
 #include "link/answer_line.h"
-#include "platform/colours.h"
 #include "routing/route_command_text.h"
 #include "routing/route_string.h"
+#include "widgets/colours.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "app/frm_vorn6_main.h"
 
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
 #include "routing/route_cells.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "routing/route_string.h"
 
-#include "platform/number_text.h"
+#include "common/number_text.h"
 
 #include <array>
 

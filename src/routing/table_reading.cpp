@@ -1,7 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/number_text.h"
 #include "platform/clock.h"
-#include "platform/number_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/number_text.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
-#include "platform/number_text.h"
 
 #include <QLineEdit>
 

@@ -2,11 +2,11 @@
 
 #include "app/frm_vorn6_main.h"
 #include "app/shape_lamp.h"
+#include "common/number_text.h"
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
-#include "platform/number_text.h"
-#include "platform/plain_label.h"
 #include "units/up_down.h"
+#include "widgets/colours.h"
+#include "widgets/plain_label.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

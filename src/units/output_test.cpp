@@ -1,9 +1,9 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/number_text.h"
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
-#include "platform/number_text.h"
 #include "routing/route_command_text.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

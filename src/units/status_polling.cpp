@@ -1,11 +1,11 @@
 #include "app/frm_vorn6_main.h"
 
 #include "app/shape_lamp.h"
+#include "common/number_text.h"
 #include "link/answer_line.h"
-#include "platform/colours.h"
-#include "platform/number_text.h"
 #include "units/bit_string.h"
 #include "units/frm_unit_bits.h"
+#include "widgets/colours.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -2,8 +2,8 @@
 
 #include "app/shape_lamp.h"
 #include "link/frm_verbose.h"
-#include "platform/colours.h"
 #include "units/frm_unit_bits.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "platform/colours.h"
 #include "tally_fixture.h"
+#include "widgets/colours.h"
 
 #include <QLabel>
 

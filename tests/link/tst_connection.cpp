@@ -1,8 +1,8 @@
 #include "support/window_harness.h"
 
+#include "common/plain_tool_tip.h"
 #include "link/identity.h"
-#include "platform/colours.h"
-#include "platform/plain_tool_tip.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "support/window_harness.h"
 
 #include "link/frm_verbose.h"
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

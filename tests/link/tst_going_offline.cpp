@@ -1,6 +1,6 @@
 #include "support/window_harness.h"
 
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
+#include "common/plain_tool_tip.h"
 #include "link/identity.h"
-#include "platform/plain_tool_tip.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "app/shape_lamp.h"
 #include "link/frm_verbose.h"
-#include "platform/colours.h"
 #include "support/window_harness.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "panels/multi_column_list.h"
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "support/routing_window.h"
 
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "routing_fixture.h"
 
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "unit_window.h"
 
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "unit_window.h"
 
 #include "app/shape_lamp.h"
-#include "platform/colours.h"
 #include "units/frm_unit_bits.h"
 #include "units/up_down.h"
+#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "files/ini_file.h"
 
 #include <QTemporaryDir>
 #include <QTest>

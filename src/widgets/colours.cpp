@@ -1,4 +1,4 @@
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QApplication>
 #include <QPalette>

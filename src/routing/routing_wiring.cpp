@@ -1,6 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
-#include "platform/colours.h"
+#include "widgets/colours.h"
 
 #include <QPushButton>
 #include <QTimer>

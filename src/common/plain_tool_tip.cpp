@@ -1,4 +1,4 @@
-#include "platform/plain_tool_tip.h"
+#include "common/plain_tool_tip.h"
 
 QString PlainToolTip(const QString &text)
 {
