@@ -12,16 +12,18 @@ bool AnswerFaults::appliesTo(const QByteArray &line) const
 QByteArray GarbageBytes(qsizetype count)
 {
     static const char Fixed[] = {'\0', '\xff', '\x11', '\x13'};
-    QByteArray bytes;
-    bytes.reserve(count);
-    while (bytes.size() < count) {
-        if (bytes.size() < qsizetype(sizeof Fixed)) {
-            bytes.append(Fixed[bytes.size()]);
-            continue;
-        }
-        const char byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-        if (byte != '.' && byte != '\r' && byte != '\n') {
-            bytes.append(byte);
+    // Filled a block at a time: a megabyte of flood must start within a short time-out
+    // even in a sanitizer build.
+    QList<quint32> words((count + 3) / 4);
+    QRandomGenerator::global()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char *>(words.constData()), count);
+    char *const data = bytes.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i < qsizetype(sizeof Fixed)) {
+            data[i] = Fixed[i];
+        } else if (data[i] == '.' || data[i] == '\r' || data[i] == '\n') {
+            // Moved off the three bytes that would end an answer or a line.
+            data[i] = char(data[i] | 0x40);
         }
     }
     return bytes;
