@@ -65,7 +65,6 @@ QList<int> markedRows(MultiColumnList *list)
 
 void tst_OutputFind::initTestCase()
 {
-    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
     QApplication::setKeyboardInputInterval(300);
 }
 

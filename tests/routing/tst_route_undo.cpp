@@ -17,7 +17,6 @@ class tst_RouteUndo : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void undoAndRedoOfMapTally();
     void undoOfUnassigned();
     void undoOfAnAndRouteIsOneStep();
