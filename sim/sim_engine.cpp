@@ -1,9 +1,6 @@
 #include "sim/sim_engine.h"
 
-#include "common/number_text.h"
-
-#include <QString>
-
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -120,8 +117,7 @@ SimEngine::Entry SimEngine::makeEntry(const QByteArray &text)
         while (end < text.size() && text[end] != ']' && text[end] != '[') {
             ++end;
         }
-        entry.fields[field++] =
-            RoundToInt16(LeadingNumber(QString::fromLatin1(text.mid(i + 1, end - i - 1))));
+        entry.fields[field++] = TableFieldValue(text.mid(i + 1, end - i - 1));
     }
     return entry;
 }
@@ -307,6 +303,27 @@ QByteArray SimEngine::dumpText(qint64 bytesIn, qint64 bytesOut) const
     text += "bytes_in " + QByteArray::number(bytesIn) + '\n';
     text += "bytes_out " + QByteArray::number(bytesOut) + '\n';
     return text;
+}
+
+int TableFieldValue(const QByteArray &text)
+{
+    constexpr int Limit = std::numeric_limits<int16_t>::max();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isBlank(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int value = 0;
+    while (i < n && isDigit(text[i])) {
+        value = std::min(value * 10 + (text[i] - '0'), Limit + 1);
+        ++i;
+    }
+    return negative ? -value : std::min(value, Limit);
 }
 
 QByteArray EscapeLineBytes(const QByteArray &bytes)

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -57,6 +58,11 @@ private:
     std::map<int, quint32> m_bitsPolls;
     std::map<int, quint32> m_statPolls;
 };
+
+// A field of a route string in a table file as the device reads it, with no help from the
+// program's number conversion: blanks before it skipped, an optional sign and decimal
+// digits, anything after them ignored; no digits read 0. Kept to 16 bits.
+[[nodiscard]] int TableFieldValue(const QByteArray &text);
 
 // A received line for the simulator's log: CR, LF, TAB and backslash as \r, \n, \t, \\,
 // other bytes outside printable ASCII as \xNN.

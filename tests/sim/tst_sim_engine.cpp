@@ -17,6 +17,8 @@ private slots:
     void table_data();
     void table();
     void loadTable();
+    void tableFieldValue_data();
+    void tableFieldValue();
     void frame();
     void bitsChangeFromPollToPoll();
     void modelSets();
@@ -136,6 +138,34 @@ void TstSimEngine::loadTable()
     engine.answerLine("AND 7 12 2 2");
     engine.answerLine("Comp");
     QCOMPARE(engine.entries(), (Lines{"[3][4][1][2][1][0][0][0]", "[7][12][1][1][1][2][2][1]"}));
+}
+
+void TstSimEngine::tableFieldValue_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("plain") << QByteArray("12") << 12;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("blanks before") << QByteArray(" \t 4") << 4;
+    QTest::newRow("signs") << QByteArray("-3") << -3;
+    QTest::newRow("plus sign") << QByteArray("+5") << 5;
+    QTest::newRow("stops at the first other byte") << QByteArray("7x9") << 7;
+    QTest::newRow("decimal point ends the number") << QByteArray("1.6") << 1;
+    QTest::newRow("blank inside ends the number") << QByteArray("1 2") << 1;
+    QTest::newRow("no digits") << QByteArray("x7") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << 0;
+    QTest::newRow("largest") << QByteArray("32767") << 32767;
+    QTest::newRow("above 16 bits") << QByteArray("99999999999") << 32767;
+    QTest::newRow("below 16 bits") << QByteArray("-99999999999") << -32768;
+}
+
+void TstSimEngine::tableFieldValue()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, value);
+    QCOMPARE(TableFieldValue(text), value);
 }
 
 void TstSimEngine::frame()
