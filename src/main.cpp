@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
 namespace {
@@ -34,10 +35,12 @@ int main(int argc, char *argv[])
     SerialPort port;
     QtDialogs dialogs;
     SystemClock clock;
-    const Platform platform{&port, &dialogs, &clock,
-                            ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
-                                                               absolutePath(commandLine.configFile)),
-                            absolutePath(commandLine.device)};
+    Platform platform{&port, &dialogs, &clock,
+                      ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
+                                                         absolutePath(commandLine.configFile)),
+                      absolutePath(commandLine.device)};
+    platform.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    platform.trafficLog = absolutePath(commandLine.trafficLog);
     // An end asked for during the start-up (inside a box or the table reading) is kept
     // here: exit() reaches only the loops that already run.
     bool ended = false;

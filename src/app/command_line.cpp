@@ -72,7 +72,12 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(config);
+    const QCommandLineOption log(
+        QStringLiteral("log"),
+        QStringLiteral("Append every exchange with the device to FILE, from start-up on."),
+        QStringLiteral("FILE"));
     parser.addOption(device);
+    parser.addOption(log);
     addQtOptions(parser);
 
     CommandLine result;
@@ -112,8 +117,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         value = values.value(0);
         return true;
     };
-    if (oneValue(config, result.configFile)) {
-        oneValue(device, result.device);
+    if (oneValue(config, result.configFile) && oneValue(device, result.device)) {
+        oneValue(log, result.trafficLog);
     }
     return result;
 }

@@ -22,6 +22,8 @@ struct CommandLine
     QString configFile;
     // --device PATH: opened in place of the configuration's CommDevice and CommPort.
     QString device;
+    // --log FILE: every exchange appended to FILE from start-up on.
+    QString trafficLog;
     QString errorText;
     QString helpText;
 };

@@ -1,7 +1,9 @@
 #include "app/frm_vorn6_main.h"
 
 #include "app/shape_lamp.h"
+#include "link/command_history.h"
 #include "link/frm_verbose.h"
+#include "link/traffic_log.h"
 #include "panels/multi_column_list.h"
 #include "platform/serial_port.h"
 #include "units/frm_unit_bits.h"
@@ -93,6 +95,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     wireListMenus();
     wireShellControls();
     wireLinkControls();
+    wireOperatorLink();
     connectFileButtons();
 
     // The port's receive event runs after the exchange that caused it, never inside it.

@@ -4,6 +4,7 @@
 #include "files/config_search.h"
 #include "routing/address_rows.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class Clock;
 class Dialogs;
@@ -30,6 +32,8 @@ class SerialPort;
 class ShapeLamp;
 class frmUnitBits;
 class frmVerbose;
+class CommandHistory;
+class TrafficLog;
 struct ListKey;
 
 // What the main window is given to reach the world: the serial line, the modal boxes,
@@ -47,6 +51,10 @@ struct Platform
     int answerTimeoutMs = 2000;
     // The pause before the first entry of a whole-table reading.
     int tableSettleMs = 400;
+    // Where the user's own data is kept (the console's history); "" keeps it for this run only.
+    QString dataDir = QString();
+    // A traffic log to write from start-up on, when not "".
+    QString trafficLog = QString();
 };
 
 // The main window "Vorn Six": every control, every piece of run-time state and every
@@ -254,6 +262,17 @@ public:
     [[nodiscard]] QMenu *OutputListMenu();
     [[nodiscard]] QMenu *InputListMenu();
 
+    // ---- Console history and traffic log ----
+    CommandHistory &ConsoleHistory() { return *m_consoleHistory; }
+    // Appends every exchange of the program to the file from now on; a file that cannot
+    // be written is reported and nothing is logged.
+    bool StartTrafficLog(const QString &FileName);
+    // "Log to File…": the file chosen in a save dialog, appended to when it exists.
+    void ChooseTrafficLog();
+    void StopTrafficLog();
+    // The file being logged to, "" when there is none.
+    [[nodiscard]] QString TrafficLogFile() const;
+
     // ---- Find in the output list ----
     FindBar *fraFind = nullptr;
     QAction *actFind = nullptr;
@@ -298,6 +317,8 @@ public:
 signals:
     // "X": the program ends at once, closing nothing first.
     void endProgram();
+    // The traffic log started or stopped.
+    void trafficLogChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -357,6 +378,13 @@ private:
 
     // ---- Serial link and connection (private) ----
     void wireLinkControls();
+    // Whether the last answer ended in its "." before the time-out.
+    bool m_answerComplete = false;
+    std::unique_ptr<CommandHistory> m_consoleHistory;
+    std::unique_ptr<TrafficLog> m_trafficLog;
+    void wireOperatorLink();
+    void LogExchange(const QDateTime &SentAt, const QString &Line);
+    void ReportTrafficLogFailure(const QString &FileName, const QString &Reason);
 
     // ---- System configuration file (private) ----
     void ParseEnabledUnits();

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +19,7 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     setObjectName(QStringLiteral("frmVerbose"));
     setWindowTitle(QStringLiteral("Vorn 6 Advanced Config"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(480, 360);
+    resize(480, 392);
 
     txtDirectCommand = new QLineEdit(this);
     txtDirectCommand->setObjectName(QStringLiteral("txtDirectCommand"));
@@ -38,8 +40,22 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     txtIBuffer->setReadOnly(true);
     txtIBuffer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
+    cmdLogToFile = new QPushButton(this);
+    cmdLogToFile->setObjectName(QStringLiteral("cmdLogToFile"));
+    cmdLogToFile->setGeometry(12, 356, 110, 26);
+    cmdLogToFile->setAutoDefault(false);
+    lblLogFile = new QLabel(this);
+    lblLogFile->setObjectName(QStringLiteral("lblLogFile"));
+    lblLogFile->setTextFormat(Qt::PlainText);
+    lblLogFile->setGeometry(132, 356, 336, 26);
+
     connect(cmdDirectCommand, &QPushButton::clicked, this, &frmVerbose::cmdDirectCommand_Click);
     connect(txtDirectCommand, &QLineEdit::returnPressed, this, &frmVerbose::cmdDirectCommand_Click);
+    connect(txtDirectCommand, &QLineEdit::textEdited, this, [this] { m_walk.reset(); });
+    txtDirectCommand->installEventFilter(this);
+    connect(cmdLogToFile, &QPushButton::clicked, this, &frmVerbose::cmdLogToFile_Click);
+    connect(&m_main, &frmVorn6Main::trafficLogChanged, this, &frmVerbose::showTrafficLog);
+    showTrafficLog();
 
     QRect frame = rect();
     frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
@@ -49,7 +65,46 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
 // The line goes out exactly as typed and stays in the box for repeating or editing.
 void frmVerbose::cmdDirectCommand_Click()
 {
+    m_walk.reset();
+    m_main.ConsoleHistory().add(txtDirectCommand->text());
     m_main.SendCommand(txtDirectCommand->text());
+}
+
+void frmVerbose::cmdLogToFile_Click()
+{
+    if (!m_main.TrafficLogFile().isEmpty()) {
+        m_main.StopTrafficLog();
+        return;
+    }
+    m_main.ChooseTrafficLog();
+    txtDirectCommand->setFocus();
+}
+
+void frmVerbose::showTrafficLog()
+{
+    const QString file = m_main.TrafficLogFile();
+    cmdLogToFile->setText(file.isEmpty() ? QStringLiteral("Log to File…") : QStringLiteral("Stop Log"));
+    lblLogFile->setText(file.isEmpty() ? QString() : QStringLiteral("Logging to ") + file);
+    lblLogFile->setToolTip(file);
+}
+
+// Up and Down walk the earlier lines; every other key is ordinary text entry.
+bool frmVerbose::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtDirectCommand && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            if (!m_walk.isWalking()) {
+                if (key == Qt::Key_Down) {
+                    return true;
+                }
+                m_walk.start(m_main.ConsoleHistory().entries(), txtDirectCommand->text());
+            }
+            txtDirectCommand->setText(key == Qt::Key_Up ? m_walk.older() : m_walk.newer());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmVerbose::closeEvent(QCloseEvent *event)

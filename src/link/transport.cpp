@@ -26,8 +26,11 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
     lblError->setText(QString());
     FlushQueue();
     // One byte per character on the line.
-    m_platform.port->write((CommandString + QLatin1String("\r\n")).toLatin1());
+    const QString line = CommandString + QLatin1String("\r\n");
+    const QDateTime sentAt = m_platform.clock->now();
+    m_platform.port->write(line.toLatin1());
     WaitForResponse();
+    LogExchange(sentAt, line);
     Response = GetResponse(IBuffer);
     const bool arrived = !IBuffer.isEmpty();
     if (Check2->isChecked() && Verbose) {
@@ -45,6 +48,7 @@ void frmVorn6Main::WaitForResponse()
 {
     const QDeadlineTimer deadline(m_platform.answerTimeoutMs, Qt::PreciseTimer);
     lblError->setText(QString());
+    m_answerComplete = false;
     SerialPort &port = *m_platform.port;
     for (;;) {
         const qint64 waiting = port.bytesWaiting();
@@ -54,6 +58,7 @@ void frmVorn6Main::WaitForResponse()
             const qsizetype take = dot < 0 ? chunk.size() : dot + 1;
             IBuffer += QString::fromLatin1(port.read(take));
             if (dot >= 0) {
+                m_answerComplete = true;
                 return;
             }
             continue;

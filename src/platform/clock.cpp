@@ -15,3 +15,8 @@ QString SystemClock::timeOfDay() const
 {
     return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat);
 }
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // Time as the program needs it: a pause that blocks without running any user-interface
@@ -11,6 +12,8 @@ public:
     virtual ~Clock() = default;
     virtual void pause(int ms) = 0;
     [[nodiscard]] virtual QString timeOfDay() const = 0;
+    // The local date and time, for the traffic log.
+    [[nodiscard]] virtual QDateTime now() const = 0;
 };
 
 class SystemClock final : public Clock
@@ -18,4 +21,5 @@ class SystemClock final : public Clock
 public:
     void pause(int ms) override;
     [[nodiscard]] QString timeOfDay() const override;
+    [[nodiscard]] QDateTime now() const override;
 };

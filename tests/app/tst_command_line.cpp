@@ -14,6 +14,8 @@ private slots:
     void parse();
     void withoutDisplay_data();
     void withoutDisplay();
+    void trafficLog_data();
+    void trafficLog();
 };
 
 Q_DECLARE_METATYPE(CommandLine::Action)
@@ -123,6 +125,33 @@ void TestCommandLine::withoutDisplay()
     } else {
         QVERIFY2(stdErr.startsWith(errStart), qPrintable(stdErr));
     }
+}
+
+void TestCommandLine::trafficLog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("file") << QStringList{u"--log"_s, u"/var/log/vorn6/line.log"_s}
+                          << u"/var/log/vorn6/line.log"_s << u""_s;
+    QTest::newRow("log=") << QStringList{u"--log=line.log"_s, u"--device"_s, u"/dev/ttyS0"_s} << u"line.log"_s
+                          << u""_s;
+    QTest::newRow("without file") << QStringList{u"--log"_s} << u""_s << u"Missing value after '--log'."_s;
+    QTest::newRow("empty") << QStringList{u"--log="_s} << u""_s << u"--log needs a value."_s;
+    QTest::newRow("twice") << QStringList{u"--log"_s, u"a"_s, u"--log"_s, u"b"_s} << u""_s
+                           << u"--log is given more than once."_s;
+}
+
+void TestCommandLine::trafficLog()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const CommandLine line = ParseCommandLine(QStringList{u"/usr/bin/vorn6"_s} + arguments);
+    QTEST(line.trafficLog, "log");
+    QCOMPARE(line.errorText, error);
+    QCOMPARE(line.action, error.isEmpty() ? CommandLine::Action::Run : CommandLine::Action::UsageError);
+    QVERIFY(line.helpText.contains(QLatin1String("--log <FILE>")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

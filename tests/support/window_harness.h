@@ -53,10 +53,14 @@ public:
 
     // The window's platform: Vorn6.ini looked for in the program directory, then in a home
     // and a system configuration directory inside it, never in the real ones; this
-    // harness's wait times.
-    Platform platform(const QString &configOption = {}, const QString &device = {})
+    // harness's wait times. The user's data (the console's history) is kept in "data"
+    // inside it.
+    Platform platform(const QString &configOption = {}, const QString &device = {},
+                      const QString &trafficLog = {})
     {
-        return Platform{&port, &dialogs, &clock,
+        return Platform{&port,
+                        &dialogs,
+                        &clock,
                         ConfigSearchInput{dir.path(),
                                           configOption,
                                           dir.filePath(QStringLiteral("home")),
@@ -64,7 +68,9 @@ public:
                                           dir.filePath(QStringLiteral("xdg"))},
                         device,
                         times.answerTimeoutMs,
-                        times.tableSettleMs};
+                        times.tableSettleMs,
+                        dir.filePath(QStringLiteral("data")),
+                        trafficLog};
     }
 
     ~WindowHarness() { window.reset(); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+// Text from the line with its control characters written out, so that a log shows every
+// byte: CR as \r, LF as \n, TAB as \t, a backslash as \\, other control characters and
+// bytes above 126 as \xNN.
+[[nodiscard]] QString VisibleLineText(const QString &text);
+
+// One exchange in the traffic log: the line sent (its CR LF included) and what came back,
+// each after the date and time to the millisecond at which it went or ended:
+//   2026-12-18 19:20:01.123 > VER\r\n
+//   2026-12-18 19:20:01.180 < VER\r\nMAIN 7.4\r\n.
+// An answer that did not end in time is marked "(no answer)" or "(incomplete)".
+[[nodiscard]] QString TrafficLogEntry(const QDateTime &sentAt, const QString &sent, const QDateTime &endedAt,
+                                      const QString &answer, bool answerComplete);
+
+// The traffic log file: every entry appended and flushed at once, so that the log is
+// whole up to the last exchange even when the program ends without warning.
+class TrafficLog
+{
+public:
+    // Opens path for appending; returns why it cannot be written, or "" when logging.
+    [[nodiscard]] QString start(const QString &path);
+    void stop();
+    [[nodiscard]] bool isActive() const { return m_file.isOpen(); }
+    [[nodiscard]] QString path() const { return isActive() ? m_file.fileName() : QString(); }
+    // Appends and flushes; on failure stops logging and returns why, else "".
+    [[nodiscard]] QString write(const QString &entry);
+
+private:
+    QFile m_file;
+};
