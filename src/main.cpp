@@ -1,28 +1,32 @@
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "cli/jobs.h"
+#include "cli/subcommand_line.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/termination_signals.h"
 #include "widgets/qt_dialogs.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
-namespace {
-
-QString absolutePath(const QString &path)
-{
-    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-}
-
-} // namespace
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    // Before any GUI object: --help, --version and usage errors need no display.
-    const CommandLine commandLine = ParseCommandLine(ArgumentList(argc, argv));
+    // Before any GUI object: --help, --version, usage errors and the jobs need no display.
+    const QStringList arguments = ArgumentList(argc, argv);
+    if (NamesSubcommand(arguments)) {
+        const SubcommandLine line = ParseSubcommandLine(arguments);
+        if (!line.errorText.isEmpty()) {
+            std::fprintf(stderr, "vorn6: %s\n\n%s", qPrintable(line.errorText),
+                         qPrintable(SubcommandHelpText()));
+            return ExitStatus::Usage;
+        }
+        return RunJob(line);
+    }
+    const CommandLine commandLine = ParseCommandLine(arguments);
     if (const std::optional<int> status = FinishEarly(commandLine)) {
         return *status;
     }
@@ -37,10 +41,10 @@ int main(int argc, char *argv[])
     SystemClock clock;
     Platform platform{&port, &dialogs, &clock,
                       ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
-                                                         absolutePath(commandLine.configFile)),
-                      absolutePath(commandLine.device)};
+                                                         AbsoluteArgumentPath(commandLine.configFile)),
+                      AbsoluteArgumentPath(commandLine.device)};
     platform.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    platform.trafficLog = absolutePath(commandLine.trafficLog);
+    platform.trafficLog = AbsoluteArgumentPath(commandLine.trafficLog);
     // An end asked for during the start-up (inside a box or the table reading) is kept
     // here: exit() reaches only the loops that already run.
     bool ended = false;

@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include "cli/subcommand_line.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -81,7 +84,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     addQtOptions(parser);
 
     CommandLine result;
-    result.helpText = usageText(parser);
+    result.helpText = usageText(parser) + u'\n' + SubcommandHelpText();
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::UsageError;
         result.errorText = parser.errorText();
@@ -121,6 +124,11 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         oneValue(log, result.trafficLog);
     }
     return result;
+}
+
+QString AbsoluteArgumentPath(const QString &path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
 
 QStringList ArgumentList(int argc, char *argv[])

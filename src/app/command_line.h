@@ -38,6 +38,9 @@ constexpr int UsageErrorExitCode = 2;
 // "vorn6 7.4.2"
 [[nodiscard]] QString VersionText();
 
+// A file or device named on the command line as an absolute path; "" stays "".
+[[nodiscard]] QString AbsoluteArgumentPath(const QString &path);
+
 // argv as text, for ParseCommandLine before any application object exists.
 [[nodiscard]] QStringList ArgumentList(int argc, char *argv[]);
 

@@ -159,9 +159,16 @@ public:
 
     // ---- Start-up and lifecycle ----
     void EnableControls(bool Enabled);
-    // The main window's load, from shaping the window to going online; false when the
-    // program is to end at once (no usable configuration).
-    bool StartUp();
+    // The main window's load, from shaping the window to going online and reading the
+    // table; false when the program is to end at once (no usable configuration). A caller
+    // that reads the table its own way right after (a save from the command line) skips
+    // the start-up reading.
+    enum class TableAtStartUp
+    {
+        Read,
+        Skip
+    };
+    bool StartUp(TableAtStartUp reading = TableAtStartUp::Read);
     // A termination signal (a kill, a logout): the program ends as "X" does.
     void EndOnSignal();
 
@@ -306,6 +313,13 @@ public:
     // True when the file was written whole; on failure the operator is told and an
     // existing file is left as it was.
     bool SaveAllMappings(const QString &TallyFile);
+    // The online save's reading of the device's table into RawMaps(1..MapStrings): "" when
+    // it ended at the device's end of the table (or "Cancel"), else why it holds part of
+    // the table at best.
+    QString ReadTableForSave();
+    // After a reading that filled all 999 entries: true when the device holds more, which
+    // a file cannot.
+    bool TableLongerThanFile();
     void cmdLoadMatrix_Click();
     void cmdPartLoadMatrix_Click();
     // True when the file could be read (its routes are then loaded, up to a refused one).
@@ -319,6 +333,8 @@ signals:
     void endProgram();
     // The traffic log started or stopped.
     void trafficLogChanged();
+    // The whole-table reading has stored entry n.
+    void tableEntryRead(int n);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

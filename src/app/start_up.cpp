@@ -19,7 +19,7 @@ namespace {
 constexpr int InputListHeightTwips = 4110;
 }
 
-bool frmVorn6Main::StartUp()
+bool frmVorn6Main::StartUp(TableAtStartUp reading)
 {
     setMask(MakeWindowRegion(1.0F, 1.0F, 0, 0));
     MainCPUVersion.clear();
@@ -70,7 +70,9 @@ bool frmVorn6Main::StartUp()
     }
 
     if (GoOnline()) {
-        SyncWithVornSix();
+        if (reading == TableAtStartUp::Read) {
+            SyncWithVornSix();
+        }
         lblError->setText(MainCPUVersion);
     }
     List1->setFocus();

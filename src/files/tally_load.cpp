@@ -10,8 +10,6 @@
 #include <QUndoStack>
 
 namespace {
-// RawMaps holds the records in slots 0..999.
-constexpr qsizetype MaxRecords = 1000;
 // Enough of a refused record to recognise it in the message.
 constexpr qsizetype ShownRecordLength = 80;
 } // namespace
@@ -64,7 +62,7 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
     // Undoing a change made before the load would overwrite the file's route.
     RouteUndo->clear();
     const qsizetype recordsInFile = file.records.size();
-    const QStringList records = file.records.mid(0, MaxRecords);
+    const QStringList records = file.records.mid(0, MaxLoadRecords);
 
     if (LoadMode == QLatin1String("Full")) {
         if (Online) {
@@ -122,10 +120,10 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
             QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not accept: %4\n%5")
                 .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile),
                      records.at(k).left(ShownRecordLength), loaded));
-    } else if (recordsInFile > MaxRecords) {
+    } else if (recordsInFile > MaxLoadRecords) {
         ShowFileMessage(QStringLiteral("Load Incomplete"),
                         QStringLiteral("%1 holds %2 records; only the first %3 were loaded.")
-                            .arg(TallyFile, QString::number(recordsInFile), QString::number(MaxRecords)));
+                            .arg(TallyFile, QString::number(recordsInFile), QString::number(MaxLoadRecords)));
     }
     return true;
 }

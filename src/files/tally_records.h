@@ -19,6 +19,9 @@
 // True when the bytes hold control characters that no text file has (NUL and the like).
 [[nodiscard]] bool HoldsBinaryData(const QByteArray &bytes);
 
+// A load takes the first 1000 records of a file: RawMaps holds them in slots 0..999.
+constexpr qsizetype MaxLoadRecords = 1000;
+
 struct TallyFileContents
 {
     QStringList records;

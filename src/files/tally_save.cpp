@@ -62,13 +62,7 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
     QStringList records;
     QString reason;
     if (Online) {
-        GetAllRawMappings();
-        // The reading ends at the device's end-of-table answer (or "Cancel"); one that ended
-        // on a missing or unfinished answer holds part of the table at best, and writing it
-        // would replace a whole file with that part.
-        if (Response.isEmpty() || lblError->text() == QLatin1String("Comm Error!")) {
-            reason = QStringLiteral("the device stopped answering while its table was read");
-        }
+        reason = ReadTableForSave();
         for (int k = 1; k <= MapStrings; ++k) {
             records.append(RawMaps.value(k));
         }
@@ -88,9 +82,7 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
                             .arg(TallyFile, reason));
         return false;
     }
-    // The reading stops at the 999 entries a file can hold; one more answer tells whether
-    // the device held more, which the file then lacks.
-    if (Online && MapStrings == 999 && !GetRawMapping(1000).isEmpty() && CurrentOutUnit != 0) {
+    if (Online && TableLongerThanFile()) {
         ShowFileMessage(
             QStringLiteral("File Incomplete"),
             QStringLiteral("The device holds more than 999 table entries; only the first 999 were "
@@ -98,6 +90,25 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
                 .arg(TallyFile));
     }
     return true;
+}
+
+QString frmVorn6Main::ReadTableForSave()
+{
+    GetAllRawMappings();
+    // The reading ends at the device's end-of-table answer (or "Cancel"); one that ended
+    // on a missing or unfinished answer holds part of the table at best, and writing it
+    // would replace a whole file with that part.
+    if (Response.isEmpty() || lblError->text() == QLatin1String("Comm Error!")) {
+        return QStringLiteral("the device stopped answering while its table was read");
+    }
+    return {};
+}
+
+bool frmVorn6Main::TableLongerThanFile()
+{
+    // The reading stops at the 999 entries a file can hold; one more answer tells whether
+    // the device held more, which the file then lacks.
+    return MapStrings == 999 && !GetRawMapping(1000).isEmpty() && CurrentOutUnit != 0;
 }
 
 void frmVorn6Main::ShowFileMessage(const QString &Title, const QString &Text)

@@ -70,6 +70,7 @@ void frmVorn6Main::GetAllRawMappings()
             OutMaps.set(row, QString::number(Z));
             LocalMaps.set(row, s);
         }
+        emit tableEntryRead(n);
         if (n == LastEntry) {
             DownloadActive = false;
         }

@@ -1,0 +1,368 @@
+#include "cli/jobs.h"
+
+#include "app/command_line.h"
+#include "app/frm_vorn6_main.h"
+#include "cli/compare_report.h"
+#include "cli/read_progress.h"
+#include "cli/terminal_dialogs.h"
+#include "files/load_command_lines.h"
+#include "files/tally_records.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/single_instance.h"
+#include "platform/terminal.h"
+#include "platform/termination_signals.h"
+#include "routing/route_string.h"
+#include "routing/window_routing_layout.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSet>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The device's table as an online save reads it: "Comp", then every entry in its order.
+struct DeviceTable
+{
+    QStringList records;
+    QString error; // why the records are not the whole table; "" when they are
+    bool interrupted = false;
+};
+
+int fail(const QString &why)
+{
+    ReportOnTerminal(why);
+    return ExitStatus::Failure;
+}
+
+void writeOut(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// What a person at a terminal (or asking with --verbose) is told when a job went well;
+// a job run by a timer says nothing.
+void tellDone(const SubcommandLine &line, const QString &text)
+{
+    if (line.verbose || ::isatty(STDERR_FILENO) == 1) {
+        ReportOnTerminal(text);
+    }
+}
+
+class JobRun
+{
+public:
+    explicit JobRun(const SubcommandLine &line)
+        : m_line(line),
+          m_window(Platform{&m_port, &m_dialogs, &m_clock,
+                            ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
+                                                               AbsoluteArgumentPath(line.configFile)),
+                            AbsoluteArgumentPath(line.device)})
+    {
+        // Nothing of the window is ever drawn: the exchanges are not held up by painting.
+        m_window.setUpdatesEnabled(false);
+        // A signal takes effect where the reading runs events, before its next request: the
+        // window counts as closed and the reading stops. Hidden, not closed: a close could ask.
+        QObject::connect(&m_signals, &TerminationSignals::terminationRequested, &m_window,
+                         [this](int signalNumber) {
+                             if (m_signal == 0) {
+                                 m_signal = signalNumber;
+                             }
+                             m_window.hide();
+                         });
+    }
+
+    int run()
+    {
+        if (m_line.job == SubcommandLine::Job::Restore && m_line.dryRun) {
+            return dryRun();
+        }
+        if (!m_instance.claim()) {
+            ReportOnTerminal(
+                QStringLiteral("Application Error: An instance of Vorn Six is already running and "
+                               "holds the serial line; close it, or run the job when it has ended"));
+            return ExitStatus::WindowRunning;
+        }
+        switch (m_line.job) {
+        case SubcommandLine::Job::Backup:
+            return backup();
+        case SubcommandLine::Job::Restore:
+            return restore();
+        case SubcommandLine::Job::Compare:
+            return compare();
+        case SubcommandLine::Job::Send:
+            return send();
+        }
+        return ExitStatus::Usage;
+    }
+
+private:
+    [[nodiscard]] QString path() const { return QFileInfo(m_line.argument).absoluteFilePath(); }
+
+    // Start-up up to going online, without its table reading (the job reads its own way).
+    // A device that does not answer the probe is not retried.
+    bool goOnline(int &status)
+    {
+        if (!m_window.StartUp(frmVorn6Main::TableAtStartUp::Skip)) {
+            status = ExitStatus::Failure;
+            return false;
+        }
+        if (signalled()) {
+            status = interrupted();
+            return false;
+        }
+        if (!m_window.Online) {
+            status =
+                fail(QStringLiteral("the device did not answer on %1; nothing was sent to it but the probe")
+                         .arg(m_port.devicePath()));
+            return false;
+        }
+        return true;
+    }
+
+    // True once a termination signal came; one that came while the window's operations ran
+    // no events is read here.
+    bool signalled()
+    {
+        QCoreApplication::processEvents();
+        return m_signal != 0;
+    }
+
+    int interrupted() const
+    {
+        const QString files =
+            m_line.job == SubcommandLine::Job::Send ? QString() : QStringLiteral("; every file is as it was");
+        ReportOnTerminal(
+            QStringLiteral("stopped by signal %1 after the current exchange%2").arg(m_signal).arg(files));
+        return ExitStatus::Interrupted;
+    }
+
+    DeviceTable readDeviceTable()
+    {
+        m_window.MapTableCompress();
+        QString reason;
+        {
+            const ReadProgress progress(m_window, m_line.verbose);
+            reason = m_window.ReadTableForSave();
+        }
+        if (signalled()) {
+            return {{}, {}, true};
+        }
+        if (reason.isEmpty() && m_window.TableLongerThanFile()) {
+            reason =
+                QStringLiteral("the device holds more than the 999 entries a tally matrix file can hold");
+        }
+        if (!reason.isEmpty()) {
+            return {{}, reason, false};
+        }
+        QStringList records;
+        for (int k = 1; k <= m_window.MapStrings; ++k) {
+            records.append(m_window.RawMaps.value(k));
+        }
+        return {records, {}, false};
+    }
+
+    int backup()
+    {
+        const QString target = path();
+        const QFileInfo folder(QFileInfo(target).absolutePath());
+        if (!folder.isDir() || QFileInfo(target).isDir()) {
+            return fail(QStringLiteral("backup: %1 cannot be written: %2")
+                            .arg(target, folder.isDir()
+                                             ? QStringLiteral("a folder of that name is in the way")
+                                             : QStringLiteral("its folder does not exist")));
+        }
+        int status = ExitStatus::Success;
+        if (!goOnline(status)) {
+            return status;
+        }
+        const DeviceTable table = readDeviceTable();
+        if (table.interrupted) {
+            return interrupted();
+        }
+        if (!table.error.isEmpty()) {
+            return fail(QStringLiteral("backup: %1 was not written (an existing file is as it was): %2")
+                            .arg(target, table.error));
+        }
+        const QString reason = WriteTallyFile(target, table.records);
+        if (!reason.isEmpty()) {
+            return fail(QStringLiteral("backup: %1 was not written (an existing file is as it was): %2")
+                            .arg(target, reason));
+        }
+        tellDone(m_line,
+                 QStringLiteral("backup: %1 entries written to %2").arg(table.records.size()).arg(target));
+        return ExitStatus::Success;
+    }
+
+    // The file's records, or "" and a failure reported.
+    bool readFile(QStringList &records, int &status)
+    {
+        const TallyFileContents file = ReadTallyFile(path());
+        if (!file.error.isEmpty()) {
+            status = fail(QStringLiteral("File Error: The tally matrix file %1 cannot be read: %2.")
+                              .arg(path(), QFileInfo::exists(path()) ? file.error
+                                                                     : QStringLiteral("it does not exist")));
+            return false;
+        }
+        records = file.records;
+        return true;
+    }
+
+    int compare()
+    {
+        QStringList fileRecords;
+        int status = ExitStatus::Success;
+        if (!readFile(fileRecords, status) || !goOnline(status)) {
+            return status;
+        }
+        const DeviceTable table = readDeviceTable();
+        if (table.interrupted) {
+            return interrupted();
+        }
+        if (!table.error.isEmpty()) {
+            return fail(
+                QStringLiteral("compare: the device's table could not be read whole: %1").arg(table.error));
+        }
+        const RoutingLayout layout = WindowRoutingLayout(m_window);
+        const QList<RouteDifference> differences = CompareTables(table.records, fileRecords, layout);
+        writeOut(m_line.json ? CompareReportJson(differences, layout.inputs, path())
+                             : CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
+        return differences.isEmpty() ? ExitStatus::Success : ExitStatus::Failure;
+    }
+
+    int restore()
+    {
+        QStringList fileRecords;
+        int status = ExitStatus::Success;
+        if (!readFile(fileRecords, status) || !goOnline(status)) {
+            return status;
+        }
+        m_dialogs.setPath(path());
+        const int troublesBefore = m_dialogs.troubleCount();
+        if (m_line.partial) {
+            m_window.cmdPartLoadMatrix_Click();
+        } else {
+            m_window.cmdLoadMatrix_Click();
+        }
+        // The load runs no events: a signal during it is seen here, before the table is read.
+        if (signalled()) {
+            return interrupted();
+        }
+        if (m_dialogs.troubleCount() != troublesBefore) {
+            return fail(QStringLiteral("restore: the load of %1 did not complete; the system's table was not "
+                                       "checked against the file")
+                            .arg(path()));
+        }
+        const DeviceTable table = readDeviceTable();
+        if (table.interrupted) {
+            return interrupted();
+        }
+        if (!table.error.isEmpty()) {
+            return fail(
+                QStringLiteral("restore: the table could not be read back to check it: %1").arg(table.error));
+        }
+        const RoutingLayout layout = WindowRoutingLayout(m_window);
+        QList<RouteDifference> differences = CompareTables(table.records, fileRecords, layout);
+        if (m_line.partial) {
+            // A partial load leaves the outputs the file does not name as they were.
+            QSet<QPair<int16_t, int16_t>> named;
+            for (const QString &record : fileRecords) {
+                const RouteFields f = ParseRouteString(record);
+                named.insert({f.outUnit, f.outChannel});
+            }
+            differences.removeIf([&named](const RouteDifference &d) {
+                return !named.contains({d.outUnit, d.outChannel});
+            });
+        }
+        if (!differences.isEmpty()) {
+            writeOut(CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
+            return fail(QStringLiteral("restore: the system does not hold what %1 says").arg(path()));
+        }
+        tellDone(m_line, QStringLiteral("restore: the system holds the routes of %1").arg(path()));
+        return ExitStatus::Success;
+    }
+
+    int send()
+    {
+        int status = ExitStatus::Success;
+        if (!goOnline(status)) {
+            return status;
+        }
+        m_window.SendCommand(m_line.argument);
+        if (m_line.raw) {
+            writeOut(m_window.IBuffer.toLatin1());
+        } else {
+            writeOut((TerminalText(m_window.Response) + u'\n').toLocal8Bit());
+        }
+        if (m_window.lblError->text() == QLatin1String("Comm Error!")) {
+            return fail(QStringLiteral("send: no complete answer to \"%1\" within the time-out")
+                            .arg(TerminalText(m_line.argument)));
+        }
+        return ExitStatus::Success;
+    }
+
+    int dryRun()
+    {
+        if (!m_window.IniRead()) {
+            return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
+        }
+        QStringList fileRecords;
+        int status = ExitStatus::Success;
+        if (!readFile(fileRecords, status)) {
+            return status;
+        }
+        QList<int16_t> units;
+        for (int k = 1; k <= m_window.EnabledUnitCount; ++k) {
+            units.append(m_window.EnabledUnitList.value(k));
+        }
+        const QStringList lines = LoadCommandLines(fileRecords, !m_line.partial, units, MaxLoadRecords);
+        writeOut(lines.join(u'\n').toLatin1() + (lines.isEmpty() ? "" : "\n"));
+        ReportOnTerminal(
+            QStringLiteral("restore --dry-run: nothing was sent; online the job first goes online "
+                           "(an empty line, \"\\rVER\" and the version query), and after these %1 "
+                           "lines reads the table back (\"Comp\", then \"RawMap 1\", \"RawMap 2\" ... "
+                           "to the end of the table)")
+                .arg(lines.size()));
+        return ExitStatus::Success;
+    }
+
+    const SubcommandLine &m_line;
+    TerminationSignals m_signals;
+    int m_signal = 0;
+    SingleInstance m_instance;
+    SerialPort m_port;
+    TerminalDialogs m_dialogs;
+    SystemClock m_clock;
+    frmVorn6Main m_window;
+};
+
+// Qt's offscreen platform says it cannot do what a screen does (the window's outline):
+// nothing a job's user can act on.
+void dropPlatformNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+int RunJob(const SubcommandLine &line)
+{
+    qInstallMessageHandler(dropPlatformNotes);
+    // No display is needed or used, whatever the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vorn6";
+    static char *argv[] = {name, nullptr};
+    const QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorn6"));
+    JobRun run(line);
+    return run.run();
+}

@@ -1,0 +1,54 @@
+#include "cli/read_progress.h"
+
+#include "app/frm_vorn6_main.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr int TableCapacity = 999;
+constexpr int BarWidth = 30;
+// As often as a count can be read.
+constexpr int DrawIntervalMs = 100;
+} // namespace
+
+QString ProgressBarText(int entry, int width)
+{
+    const int filled = qBound(0, int(qint64(entry) * width / TableCapacity), width);
+    return QStringLiteral("entry %1 [%2%3] of at most %4")
+        .arg(entry)
+        .arg(QString(filled, u'#'), QString(width - filled, u'.'))
+        .arg(TableCapacity);
+}
+
+ReadProgress::ReadProgress(frmVorn6Main &window, bool verbose)
+    : m_terminal(::isatty(STDERR_FILENO) == 1), m_lines(verbose && !m_terminal)
+{
+    if (m_terminal || m_lines) {
+        connect(&window, &frmVorn6Main::tableEntryRead, this, &ReadProgress::show);
+    }
+}
+
+ReadProgress::~ReadProgress()
+{
+    if (m_barShown) {
+        std::fprintf(stderr, "\r%s\n", qPrintable(ProgressBarText(m_lastEntry, BarWidth)));
+        std::fflush(stderr);
+    }
+}
+
+void ReadProgress::show(int entry)
+{
+    m_lastEntry = entry;
+    if (m_lines) {
+        std::fprintf(stderr, "entry %d\n", entry);
+        return;
+    }
+    if (m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < DrawIntervalMs) {
+        return;
+    }
+    m_sinceDrawn.start();
+    std::fprintf(stderr, "\r%s", qPrintable(ProgressBarText(entry, BarWidth)));
+    std::fflush(stderr);
+    m_barShown = true;
+}

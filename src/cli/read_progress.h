@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class frmVorn6Main;
+
+// "entry 412 [#######.............] of at most 999": the bar stands for the 999 entries
+// a table can hold, width characters wide.
+[[nodiscard]] QString ProgressBarText(int entry, int width);
+
+// The whole-table reading's progress on stderr: the entry count with a bar, redrawn in
+// place, when stderr is a terminal; one "entry n" line per entry when asked for on
+// anything else (a log); nothing otherwise.
+class ReadProgress final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ReadProgress(frmVorn6Main &window, bool verbose);
+    // Ends the bar's line, so that the next message starts on a line of its own.
+    ~ReadProgress() override;
+
+private:
+    void show(int entry);
+
+    bool m_terminal = false;
+    bool m_lines = false;
+    bool m_barShown = false;
+    int m_lastEntry = 0;
+    QElapsedTimer m_sinceDrawn;
+};

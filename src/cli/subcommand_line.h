@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A job run from the command line without a window: "vorn6 backup FILE" and the like.
+struct SubcommandLine
+{
+    enum class Job
+    {
+        Backup,  // backup FILE
+        Restore, // restore FILE [--partial] [--dry-run]
+        Compare, // compare FILE [--json]
+        Send,    // send COMMAND [--raw]
+    };
+
+    Job job = Job::Backup;
+    QString argument; // FILE, or the COMMAND line exactly as given
+    bool partial = false;
+    bool dryRun = false;
+    bool json = false;
+    bool raw = false;
+    bool verbose = false;
+    QString configFile; // --config FILE, "" when not given
+    QString device;     // --device PATH, "" when not given
+    QString errorText;  // why the line is not usable; "" when it is
+};
+
+// The exit statuses of a job.
+namespace ExitStatus {
+constexpr int Success = 0;
+constexpr int Failure = 1; // the device or a file failed; for compare, the tables differ
+constexpr int Usage = 2;
+constexpr int WindowRunning = 3; // a running configurator holds the serial line
+constexpr int Interrupted = 130; // SIGINT or SIGTERM
+} // namespace ExitStatus
+
+// True when the first argument after the program name names a job.
+[[nodiscard]] bool NamesSubcommand(const QStringList &arguments);
+
+// arguments: the whole argument list, program name first, the job's name second.
+[[nodiscard]] SubcommandLine ParseSubcommandLine(const QStringList &arguments);
+
+// The jobs and their options, as --help lists them.
+[[nodiscard]] QString SubcommandHelpText();

@@ -1,0 +1,59 @@
+#include "cli/terminal_dialogs.h"
+
+#include "platform/terminal.h"
+
+QString TerminalText(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    bool lastWasBreak = false;
+    for (const QChar c : text) {
+        const bool lineBreak = c == u'\r' || c == u'\n';
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+        if (lineBreak && lastWasBreak) {
+            continue;
+        }
+        plain += control ? QChar(u' ') : c;
+        lastWasBreak = lineBreak;
+    }
+    return plain;
+}
+
+QString BoxLine(const MessageBoxRequest &request)
+{
+    return TerminalText(request.title) + QLatin1String(": ") + TerminalText(request.text);
+}
+
+MsgAnswer JobAnswer(const MessageBoxRequest &request, const QStringList &jobQuestions)
+{
+    const bool jobs = jobQuestions.contains(request.title);
+    switch (request.buttons) {
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::OkCancel:
+        return jobs ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+        return jobs ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+    return MsgAnswer::Cancel;
+}
+
+MsgAnswer TerminalDialogs::messageBox(const MessageBoxRequest &request)
+{
+    ReportOnTerminal(BoxLine(request));
+    if (!m_jobQuestions.contains(request.title)) {
+        ++m_troubles;
+    }
+    return JobAnswer(request, m_jobQuestions);
+}
+
+QString TerminalDialogs::openFileName(const QString &, const QString &)
+{
+    return m_path;
+}
+
+QString TerminalDialogs::saveFileName(const QString &, const QString &)
+{
+    return m_path;
+}

@@ -1,0 +1,491 @@
+// The jobs of the command line: the real vorn6 binary, run as a timer would run it (no
+// display, nothing set in the environment), against the simulator on a pty.
+#include "support/window_harness.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace {
+
+// Five outputs on units 3 and 4, four inputs on units 1 and 2.
+const QStringList IniKeys{
+    QStringLiteral("System=Studio A"),          QStringLiteral("EnabledUnits=1,2"),
+    QStringLiteral("Output 1=Cam 1 Tally,3,4"), QStringLiteral("Output 2=Cam 2 Tally,3,5"),
+    QStringLiteral("Output 3=Cam 3 Tally,3,6"), QStringLiteral("Output 4=Cam 4 Tally,4,1"),
+    QStringLiteral("Output 5=Cam 5 Tally,4,2"), QStringLiteral("Input 1=Camera 1,1,1"),
+    QStringLiteral("Input 2=Camera 2,1,2"),     QStringLiteral("Input 3=Camera 3,2,1"),
+    QStringLiteral("Input 4=Camera 4,2,2")};
+
+// The device's table at the start, in its own order.
+const QByteArray DeviceTable("[4][1][2][1][1][0][0][0]\r\n"
+                             "[3][5][1][2][1][0][0][0]\r\n"
+                             "[3][4][1][1][1][2][2][1]\r\n"
+                             "[3][6][2][2][1][0][0][0]\r\n");
+
+// The approved file: other routes, an OR route, an output the configuration lacks.
+const QByteArray ApprovedFile("[3][4][1][2][1][0][0][0]\r\n"
+                              "[3][5][2][1][1][1][1][2]\r\n"
+                              "[4][2][1][1][1][0][0][0]\r\n"
+                              "[9][9][1][1][1][0][0][0]\r\n");
+
+const QByteArray OldBytes("[3][4][1][1][1][0][0][0]\r\n");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The route strings of a tally matrix file's bytes.
+QStringList routes(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+struct JobResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The built vorn6 beside the test's Vorn6.ini (the program reads it from its own
+// directory), run with an empty environment but a runtime directory of its own, where
+// the single-instance lock lives.
+class JobProgram
+{
+public:
+    explicit JobProgram(const QString &programDir)
+        : m_program(QDir(programDir).filePath(QStringLiteral("vorn6")))
+    {
+        QFile::remove(m_program);
+        if (!QFile::copy(QStringLiteral(VORN6_PATH), m_program)) {
+            QTest::qFail("cannot copy vorn6 into the program directory", __FILE__, __LINE__);
+        }
+    }
+
+    [[nodiscard]] QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        return env;
+    }
+
+    void start(QProcess &process, const QStringList &args) const
+    {
+        process.setProcessEnvironment(environment());
+        process.start(m_program, args);
+    }
+
+    JobResult run(const QStringList &args) const
+    {
+        QProcess process;
+        start(process, args);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+private:
+    QString m_program;
+    QTemporaryDir m_runtime;
+};
+
+// The simulator, with a table file, and the program beside its configuration.
+struct JobFixture
+{
+    explicit JobFixture(const QByteArray &table, const QStringList &simArgs = {})
+        : tablePath(tableDir.filePath(QStringLiteral("device.vn6"))),
+          harness(IniKeys, tableArgs(table, simArgs)), program(harness.dir.path())
+    {
+    }
+
+    QStringList tableArgs(const QByteArray &table, const QStringList &simArgs)
+    {
+        writeBytes(tablePath, table);
+        return QStringList{QStringLiteral("--table"), tablePath} + simArgs;
+    }
+
+    [[nodiscard]] QString path(const QString &name) const { return harness.dir.filePath(name); }
+
+    QTemporaryDir tableDir;
+    QString tablePath;
+    WindowHarness harness;
+    JobProgram program;
+};
+
+// The lines the job sent to go online: the probe and the version query.
+const QStringList OnlineLines{QStringLiteral("\\r\\n"), QStringLiteral("\\r"),    QStringLiteral("VER\\r\\n"),
+                              QStringLiteral("\\r\\n"), QStringLiteral("\\r\\n"), QStringLiteral("VER\\r\\n"),
+                              QStringLiteral("\\r\\n"), QStringLiteral("\\r\\n")};
+
+// "Comp", then RawMap 1 to n + 1.
+QStringList readingLines(int entries)
+{
+    QStringList lines{QStringLiteral("Comp\\r\\n")};
+    for (int n = 1; n <= entries + 1; ++n) {
+        lines.append(QStringLiteral("RawMap %1\\r\\n").arg(n));
+    }
+    return lines;
+}
+
+// The outputs named by the difference lines of a compare's text.
+QStringList differingOutputs(const QString &out)
+{
+    QStringList outputs;
+    const QRegularExpression line(
+        QStringLiteral("^output (?:(\\d+) \"[^\"]*\"|not configured) \\((\\d+:\\d+)\\)"),
+        QRegularExpression::MultilineOption);
+    auto it = line.globalMatch(out);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        outputs.append(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
+    return outputs;
+}
+
+} // namespace
+
+class tst_Jobs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void backupWritesTheBytesOfAnOnlineSave();
+    void backupLeavesAnExistingFileIntact_data();
+    void backupLeavesAnExistingFileIntact();
+    void interruptedBackupLeavesTheFileAndExits130();
+    void runningWindowMakesAJobRefuse();
+
+    void restoreThenCompareAgree();
+    void compareListsExactlyTheChangedOutputs();
+    void restoreStopsAtARefusedRoute();
+    void dryRunPrintsTheLoadAndSendsNothing();
+
+    void sendPrintsTheAnswer();
+    void usageErrorsExit2_data();
+    void usageErrorsExit2();
+};
+
+void tst_Jobs::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "120000");
+}
+
+void tst_Jobs::backupWritesTheBytesOfAnOnlineSave()
+{
+    JobFixture f(DeviceTable);
+    frmVorn6Main &w = f.harness.w();
+    // The window as the operator has it: started up online, then "Save".
+    QVERIFY(w.StartUp());
+    QVERIFY(w.Online);
+    const QStringList startUp = f.harness.sim.receivedLines();
+    f.harness.sim.mark();
+    const QString saved = f.path(QStringLiteral("window.vn6"));
+    f.harness.dialogs.chooseFile(saved);
+    QTest::mouseClick(w.cmdSaveMatrix, Qt::LeftButton);
+    const QStringList save = f.harness.sim.linesSinceMark();
+    f.harness.port.close();
+    f.harness.sim.mark();
+
+    const QString backup = f.path(QStringLiteral("backup.vn6"));
+    QVERIFY(writeBytes(backup, OldBytes));
+    const JobResult job = f.program.run({QStringLiteral("backup"), backup});
+
+    QCOMPARE(job.exitCode, 0);
+    QCOMPARE(job.err, QString());
+    QCOMPARE(fileBytes(backup), fileBytes(saved));
+    QCOMPARE(fileBytes(backup), DeviceTable);
+    // The device saw the window's start-up up to its table reading, then the window's save.
+    const QStringList online = startUp.mid(0, startUp.indexOf(QStringLiteral("RawMap 1\\r\\n")));
+    QCOMPARE(online, OnlineLines);
+    QCOMPARE(save, readingLines(4));
+    QCOMPARE(f.harness.sim.linesSinceMark(), online + save);
+}
+
+void tst_Jobs::backupLeavesAnExistingFileIntact_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("silent device") << QStringList{QStringLiteral("--silent")}
+                                   << QStringLiteral(
+                                          "Communication Error: No Communications to Tally system");
+    // Eight lines go online, "Comp" is the ninth; the device goes at entry 2.
+    QTest::newRow("hang-up mid-read")
+        << QStringList{QStringLiteral("--hangup-after"), QStringLiteral("11")}
+        << QStringLiteral("the device stopped answering while its table was read");
+}
+
+void tst_Jobs::backupLeavesAnExistingFileIntact()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, reason);
+    JobFixture f(DeviceTable, simArgs);
+    const QString backup = f.path(QStringLiteral("nightly.vn6"));
+    QVERIFY(writeBytes(backup, OldBytes));
+
+    const JobResult job = f.program.run({QStringLiteral("backup"), backup});
+
+    QCOMPARE(job.exitCode, 1);
+    QVERIFY2(job.err.contains(reason), qPrintable(job.err));
+    QCOMPARE(fileBytes(backup), OldBytes);
+    // Not retried: one probe only.
+    QCOMPARE(f.harness.sim.receivedLines().count(QStringLiteral("\\r")), 1);
+    // Nothing left behind beside the file.
+    QCOMPARE(QDir(f.harness.dir.path()).entryList({QStringLiteral("*.vn6*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("nightly.vn6")});
+}
+
+void tst_Jobs::interruptedBackupLeavesTheFileAndExits130()
+{
+    // 200 entries at 9600 baud take seconds to read.
+    QByteArray table;
+    for (int k = 1; k <= 200; ++k) {
+        table += QStringLiteral("[%1][%2][1][1][1][0][0][0]\r\n").arg(10 + k / 32).arg(1 + k % 32).toLatin1();
+    }
+    JobFixture f(table, {QStringLiteral("--baud"), QStringLiteral("9600")});
+    const QString backup = f.path(QStringLiteral("nightly.vn6"));
+    QVERIFY(writeBytes(backup, OldBytes));
+
+    QProcess job;
+    f.program.start(job, {QStringLiteral("backup"), backup});
+    QVERIFY(QTest::qWaitFor(
+        [&f] { return f.harness.sim.receivedLines().contains(QStringLiteral("RawMap 20\\r\\n")); }, 20000));
+    ::kill(pid_t(job.processId()), SIGINT);
+    QVERIFY(job.waitForFinished(10000));
+
+    QCOMPARE(job.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(job.exitCode(), 130);
+    QVERIFY(QString::fromLocal8Bit(job.readAllStandardError())
+                .contains(QStringLiteral("every file is as it was")));
+    QCOMPARE(fileBytes(backup), OldBytes);
+    // It stopped after the exchange under way: a request or two more at most, nothing else.
+    const QStringList lines = f.harness.sim.receivedLines();
+    const qsizetype signalled = lines.indexOf(QStringLiteral("RawMap 20\\r\\n"));
+    QVERIFY2(lines.size() - signalled <= 3, qPrintable(lines.mid(signalled).join(u' ')));
+    QVERIFY(lines.last().startsWith(QLatin1String("RawMap")));
+}
+
+void tst_Jobs::runningWindowMakesAJobRefuse()
+{
+    JobFixture f(DeviceTable);
+    f.harness.port.close();
+    // The window itself, started from the same program directory by the same user.
+    QProcess window;
+    QProcessEnvironment env = f.program.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(env);
+    window.start(f.harness.dir.filePath(QStringLiteral("vorn6")), QStringList{});
+    QVERIFY(QTest::qWaitFor(
+        [&f] { return f.harness.sim.receivedLines().contains(QStringLiteral("RawMap 5\\r\\n")); }, 20000));
+    f.harness.sim.mark();
+
+    const QString backup = f.path(QStringLiteral("nightly.vn6"));
+    QVERIFY(writeBytes(backup, OldBytes));
+    const JobResult job = f.program.run({QStringLiteral("backup"), backup});
+
+    QCOMPARE(job.exitCode, 3);
+    QVERIFY2(job.err.contains(QStringLiteral("An instance of Vorn Six is already running")),
+             qPrintable(job.err));
+    QCOMPARE(fileBytes(backup), OldBytes);
+    QCOMPARE(f.harness.sim.linesSinceMark(), QStringList{});
+    window.kill();
+    window.waitForFinished();
+}
+
+void tst_Jobs::restoreThenCompareAgree()
+{
+    JobFixture f(DeviceTable);
+    f.harness.port.close();
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    QVERIFY(writeBytes(approved, ApprovedFile));
+
+    const JobResult restore = f.program.run({QStringLiteral("restore"), approved});
+    QCOMPARE(restore.exitCode, 0);
+    QCOMPARE(f.harness.sim.tableEntries(), routes(ApprovedFile));
+
+    f.harness.sim.mark();
+    const JobResult compare = f.program.run({QStringLiteral("compare"), approved});
+    QCOMPARE(compare.exitCode, 0);
+    QCOMPARE(compare.out, QStringLiteral("the device agrees with %1\n").arg(approved));
+    QCOMPARE(f.harness.sim.linesSinceMark(), OnlineLines + readingLines(4));
+
+    // A partial restore of a file with one route changes that output only.
+    const QString one = f.path(QStringLiteral("one.vn6"));
+    QVERIFY(writeBytes(one, "[3][6][2][2][1][0][0][0]\r\n"));
+    const JobResult partial = f.program.run({QStringLiteral("restore"), one, QStringLiteral("--partial")});
+    QCOMPARE(partial.exitCode, 0);
+    QCOMPARE(f.harness.sim.tableEntries(),
+             routes(ApprovedFile) + QStringList{QStringLiteral("[3][6][2][2][1][0][0][0]")});
+}
+
+void tst_Jobs::compareListsExactlyTheChangedOutputs()
+{
+    JobFixture f(ApprovedFile);
+    f.harness.port.close();
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    QVERIFY(writeBytes(approved, ApprovedFile));
+    // Two changes on the device: output 2 becomes AND instead of OR, output 3 gets a route.
+    QCOMPARE(f.program.run({QStringLiteral("send"), QStringLiteral("Map 3 5 2 1")}).exitCode, 0);
+    QCOMPARE(f.program.run({QStringLiteral("send"), QStringLiteral("AND 3 5 1 1")}).exitCode, 0);
+    QCOMPARE(f.program.run({QStringLiteral("send"), QStringLiteral("Map 3 6 2 2")}).exitCode, 0);
+
+    const JobResult text = f.program.run({QStringLiteral("compare"), approved});
+    QCOMPARE(text.exitCode, 1);
+    QCOMPARE(differingOutputs(text.out), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    QVERIFY2(text.out.contains(QStringLiteral("output 2 \"Cam 2 Tally\" (3:5): device Camera 3 & Camera 1 "
+                                              "[3][5][2][1][1][1][1][1], file Camera 3 || Camera 1 "
+                                              "[3][5][2][1][1][1][1][2]\n")),
+             qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("output 3 \"Cam 3 Tally\" (3:6): device Camera 4 "
+                                              "[3][6][2][2][1][0][0][0], file no route\n")),
+             qPrintable(text.out));
+    QVERIFY(text.out.endsWith(QStringLiteral("2 outputs differ from %1\n").arg(approved)));
+
+    const JobResult json = f.program.run({QStringLiteral("compare"), approved, QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 1);
+    QProcess tool;
+    tool.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("json.tool")});
+    tool.write(json.out.toUtf8());
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(report.value(QStringLiteral("agree")).toBool(true), false);
+    const QJsonArray differences = report.value(QStringLiteral("differences")).toArray();
+    QCOMPARE(differences.size(), 2);
+    const QJsonObject second = differences.at(0).toObject();
+    QCOMPARE(second.value(QStringLiteral("output")).toInt(), 2);
+    QCOMPARE(second.value(QStringLiteral("name")).toString(), QStringLiteral("Cam 2 Tally"));
+    QCOMPARE(second.value(QStringLiteral("device")).toObject().value(QStringLiteral("cell")).toString(),
+             QStringLiteral("Camera 3 & Camera 1"));
+    QCOMPARE(second.value(QStringLiteral("file")).toObject().value(QStringLiteral("route")).toString(),
+             QStringLiteral("[3][5][2][1][1][1][1][2]"));
+    const QJsonObject third = differences.at(1).toObject();
+    QCOMPARE(third.value(QStringLiteral("output")).toInt(), 3);
+    QVERIFY(third.value(QStringLiteral("file")).isNull());
+}
+
+void tst_Jobs::restoreStopsAtARefusedRoute()
+{
+    // The device answers the first two "Map" lines only.
+    JobFixture f(DeviceTable, {QStringLiteral("--only"), QStringLiteral("Map"),
+                               QStringLiteral("--silent-after"), QStringLiteral("2")});
+    f.harness.port.close();
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    QVERIFY(writeBytes(approved, ApprovedFile));
+
+    const JobResult restore = f.program.run({QStringLiteral("restore"), approved});
+
+    QCOMPARE(restore.exitCode, 1);
+    QVERIFY2(restore.err.contains(QStringLiteral("Load Stopped: ")), qPrintable(restore.err));
+    QVERIFY2(restore.err.contains(QStringLiteral("record 3 of 4, which the device did not accept: "
+                                                 "[4][2][1][1][1][0][0][0]")),
+             qPrintable(restore.err));
+    const QStringList lines = f.harness.sim.receivedLines();
+    QCOMPARE(lines.last(), QStringLiteral("Map 4 2 1 1\\r\\n"));
+    QVERIFY(!lines.contains(QStringLiteral("Comp\\r\\n")));
+}
+
+void tst_Jobs::dryRunPrintsTheLoadAndSendsNothing()
+{
+    JobFixture f(DeviceTable);
+    f.harness.port.close();
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    // A blank line and a route to "Unassigned" among the records.
+    QVERIFY(writeBytes(approved, ApprovedFile + "\r\n[4][1][0][0][1][0][0][0]\r\n"));
+
+    const JobResult dry = f.program.run({QStringLiteral("restore"), approved, QStringLiteral("--dry-run")});
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList{});
+
+    const JobResult restore = f.program.run({QStringLiteral("restore"), approved});
+    QCOMPARE(restore.exitCode, 0);
+    const QStringList sent = f.harness.sim.receivedLines();
+    const QStringList load =
+        sent.mid(OnlineLines.size(), sent.indexOf(QStringLiteral("Comp\\r\\n")) - OnlineLines.size());
+    QStringList printed;
+    for (const QString &line : dry.out.split(u'\n', Qt::SkipEmptyParts)) {
+        printed.append(line + QLatin1String("\\r\\n"));
+    }
+    QCOMPARE(printed, load);
+    QCOMPARE(load.first(), QStringLiteral("Init\\r\\n"));
+    QVERIFY(load.contains(QStringLiteral("OR 3 5 1 1\\r\\n")));
+    QVERIFY(load.contains(QStringLiteral("ClrMap 4  1\\r\\n")));
+}
+
+void tst_Jobs::sendPrintsTheAnswer()
+{
+    JobFixture f(DeviceTable);
+    f.harness.port.close();
+
+    const JobResult line = f.program.run({QStringLiteral("send"), QStringLiteral("GetMap 3  5")});
+    QCOMPARE(line.exitCode, 0);
+    QCOMPARE(line.out, QStringLiteral("[3][5][1][2][1][0][0][0]\n"));
+    f.harness.sim.mark();
+
+    const JobResult raw =
+        f.program.run({QStringLiteral("send"), QStringLiteral("--raw"), QStringLiteral("GetMap 3  5")});
+    QCOMPARE(raw.exitCode, 0);
+    QCOMPARE(raw.out, QStringLiteral("GetMap 3  5\r\n[3][5][1][2][1][0][0][0]\r\n."));
+    QCOMPARE(f.harness.sim.linesSinceMark(), OnlineLines + QStringList{QStringLiteral("GetMap 3  5\\r\\n")});
+}
+
+void tst_Jobs::usageErrorsExit2_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no file") << QStringList{QStringLiteral("backup")} << QStringLiteral("FILE is missing");
+    QTest::newRow("two files") << QStringList{QStringLiteral("compare"), QStringLiteral("a"),
+                                              QStringLiteral("b")}
+                               << QStringLiteral("takes one FILE");
+    QTest::newRow("option of another job")
+        << QStringList{QStringLiteral("backup"), QStringLiteral("--json"), QStringLiteral("a.vn6")}
+        << QStringLiteral("--json is not an option of backup");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("restore"), QStringLiteral("--fast"),
+                                                   QStringLiteral("a.vn6")}
+                                    << QStringLiteral("fast");
+    QTest::newRow("option without its value")
+        << QStringList{QStringLiteral("send"), QStringLiteral("VER"), QStringLiteral("--device")}
+        << QStringLiteral("device");
+    QTest::newRow("no command") << QStringList{QStringLiteral("send")}
+                                << QStringLiteral("COMMAND is missing");
+}
+
+void tst_Jobs::usageErrorsExit2()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    JobFixture f(DeviceTable);
+    f.harness.port.close();
+
+    const JobResult job = f.program.run(args);
+
+    QCOMPARE(job.exitCode, 2);
+    QVERIFY2(job.err.contains(reason), qPrintable(job.err));
+    QVERIFY(job.err.contains(QStringLiteral("backup FILE")));
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList{});
+}
+
+QTEST_MAIN(tst_Jobs)
+#include "tst_jobs.moc"
