@@ -90,14 +90,14 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         result.errorText = parser.errorText();
         return result;
     }
+    if (parser.isSet(help)) {
+        result.action = CommandLine::Action::Help;
+        return result;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         result.action = CommandLine::Action::UsageError;
         result.errorText =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-        return result;
-    }
-    if (parser.isSet(help)) {
-        result.action = CommandLine::Action::Help;
         return result;
     }
     if (parser.isSet(version)) {

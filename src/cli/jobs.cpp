@@ -25,14 +25,6 @@
 
 namespace {
 
-// The device's table as an online save reads it: "Comp", then every entry in its order.
-struct DeviceTable
-{
-    QStringList records;
-    QString error; // why the records are not the whole table; "" when they are
-    bool interrupted = false;
-};
-
 int fail(const QString &why)
 {
     ReportOnTerminal(why);
@@ -142,7 +134,10 @@ private:
         return ExitStatus::Interrupted;
     }
 
-    DeviceTable readDeviceTable()
+    // The device's table as an online save reads it: "Comp", then every entry in its order.
+    // False, with the job's status, when the reading was stopped or holds part of the
+    // table; failure says what that means for the job.
+    bool readDeviceTable(const QString &failure, QStringList &records, int &status)
     {
         m_window.MapTableCompress();
         QString reason;
@@ -151,20 +146,21 @@ private:
             reason = m_window.ReadTableForSave();
         }
         if (signalled()) {
-            return {{}, {}, true};
+            status = interrupted();
+            return false;
         }
         if (reason.isEmpty() && m_window.TableLongerThanFile()) {
             reason =
                 QStringLiteral("the device holds more than the 999 entries a tally matrix file can hold");
         }
         if (!reason.isEmpty()) {
-            return {{}, reason, false};
+            status = fail(failure + QLatin1String(": ") + reason);
+            return false;
         }
-        QStringList records;
         for (int k = 1; k <= m_window.MapStrings; ++k) {
             records.append(m_window.RawMaps.value(k));
         }
-        return {records, {}, false};
+        return true;
     }
 
     int backup()
@@ -181,21 +177,17 @@ private:
         if (!goOnline(status)) {
             return status;
         }
-        const DeviceTable table = readDeviceTable();
-        if (table.interrupted) {
-            return interrupted();
+        const QString notWritten =
+            QStringLiteral("backup: %1 was not written (an existing file is as it was)").arg(target);
+        QStringList records;
+        if (!readDeviceTable(notWritten, records, status)) {
+            return status;
         }
-        if (!table.error.isEmpty()) {
-            return fail(QStringLiteral("backup: %1 was not written (an existing file is as it was): %2")
-                            .arg(target, table.error));
-        }
-        const QString reason = WriteTallyFile(target, table.records);
+        const QString reason = WriteTallyFile(target, records);
         if (!reason.isEmpty()) {
-            return fail(QStringLiteral("backup: %1 was not written (an existing file is as it was): %2")
-                            .arg(target, reason));
+            return fail(notWritten + QLatin1String(": ") + reason);
         }
-        tellDone(m_line,
-                 QStringLiteral("backup: %1 entries written to %2").arg(table.records.size()).arg(target));
+        tellDone(m_line, QStringLiteral("backup: %1 entries written to %2").arg(records.size()).arg(target));
         return ExitStatus::Success;
     }
 
@@ -220,16 +212,13 @@ private:
         if (!readFile(fileRecords, status) || !goOnline(status)) {
             return status;
         }
-        const DeviceTable table = readDeviceTable();
-        if (table.interrupted) {
-            return interrupted();
-        }
-        if (!table.error.isEmpty()) {
-            return fail(
-                QStringLiteral("compare: the device's table could not be read whole: %1").arg(table.error));
+        QStringList records;
+        if (!readDeviceTable(QStringLiteral("compare: the device's table could not be read whole"), records,
+                             status)) {
+            return status;
         }
         const RoutingLayout layout = WindowRoutingLayout(m_window);
-        const QList<RouteDifference> differences = CompareTables(table.records, fileRecords, layout);
+        const QList<RouteDifference> differences = CompareTables(records, fileRecords, layout);
         writeOut(m_line.json ? CompareReportJson(differences, layout.inputs, path())
                              : CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
         return differences.isEmpty() ? ExitStatus::Success : ExitStatus::Failure;
@@ -258,16 +247,13 @@ private:
                                        "checked against the file")
                             .arg(path()));
         }
-        const DeviceTable table = readDeviceTable();
-        if (table.interrupted) {
-            return interrupted();
-        }
-        if (!table.error.isEmpty()) {
-            return fail(
-                QStringLiteral("restore: the table could not be read back to check it: %1").arg(table.error));
+        QStringList records;
+        if (!readDeviceTable(QStringLiteral("restore: the table could not be read back to check it"), records,
+                             status)) {
+            return status;
         }
         const RoutingLayout layout = WindowRoutingLayout(m_window);
-        QList<RouteDifference> differences = CompareTables(table.records, fileRecords, layout);
+        QList<RouteDifference> differences = CompareTables(records, fileRecords, layout);
         if (m_line.partial) {
             // A partial load leaves the outputs the file does not name as they were.
             QSet<QPair<int16_t, int16_t>> named;
@@ -358,6 +344,13 @@ int RunJob(const SubcommandLine &line)
     qInstallMessageHandler(dropPlatformNotes);
     // No display is needed or used, whatever the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Run from cron, a job has no XDG_RUNTIME_DIR; the desktop's window keeps its
+    // single-instance lock in the one the system made for the user.
+    const QByteArray userRuntime = "/run/user/" + QByteArray::number(::getuid());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") &&
+        QFileInfo(QString::fromLatin1(userRuntime)).isDir()) {
+        qputenv("XDG_RUNTIME_DIR", userRuntime);
+    }
     static int argc = 1;
     static char name[] = "vorn6";
     static char *argv[] = {name, nullptr};

@@ -72,6 +72,13 @@ SubcommandLine failed(SubcommandLine line, const QString &why)
 
 bool NamesSubcommand(const QStringList &arguments)
 {
+    // "vorn6 backup --help" asks for the help, not for a backup.
+    for (const QString &word : arguments) {
+        if (word == QLatin1String("-h") || word == QLatin1String("--help") ||
+            word == QLatin1String("-help")) {
+            return false;
+        }
+    }
     return jobOf(arguments) != nullptr;
 }
 

@@ -109,6 +109,8 @@ void tst_JobTexts::jobLine_data()
         << "error: compare: --partial is not an option of compare";
     QTest::newRow("a file named like a job is no job")
         << QStringList{QStringLiteral("./backup")} << false << "";
+    QTest::newRow("help is the program's help")
+        << QStringList{QStringLiteral("backup"), QStringLiteral("--help")} << false << "";
     QTest::newRow("window options only")
         << QStringList{QStringLiteral("--device"), QStringLiteral("backup")} << false << "";
 }
@@ -169,7 +171,8 @@ void tst_JobTexts::terminalText_data()
     QTest::newRow("tab and DEL") << "a\tb\x7f"
                                  << "a b ";
     QTest::newRow("C1 control") << QStringLiteral("a\u009bb") << "a b";
-    QTest::newRow("non-ASCII kept") << QStringLiteral("Kamera \u00e4 \u20ac") << QStringLiteral("Kamera \u00e4 \u20ac");
+    QTest::newRow("non-ASCII kept") << QStringLiteral("Kamera \u00e4 \u20ac")
+                                    << QStringLiteral("Kamera \u00e4 \u20ac");
 }
 
 void tst_JobTexts::terminalText()

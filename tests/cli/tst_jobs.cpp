@@ -61,19 +61,14 @@ struct JobResult
     QString err;
 };
 
-// The built vorn6 beside the test's Vorn6.ini (the program reads it from its own
-// directory), run with an empty environment but a runtime directory of its own, where
-// the single-instance lock lives.
+// The built vorn6 with the test's Vorn6.ini, run with an empty environment but a runtime
+// directory of its own, where the single-instance lock lives.
 class JobProgram
 {
 public:
     explicit JobProgram(const QString &programDir)
-        : m_program(QDir(programDir).filePath(QStringLiteral("vorn6")))
+        : m_config{QStringLiteral("--config"), QDir(programDir).filePath(QStringLiteral("Vorn6.ini"))}
     {
-        QFile::remove(m_program);
-        if (!QFile::copy(QStringLiteral(VORN6_PATH), m_program)) {
-            QTest::qFail("cannot copy vorn6 into the program directory", __FILE__, __LINE__);
-        }
     }
 
     [[nodiscard]] QProcessEnvironment environment() const
@@ -86,7 +81,7 @@ public:
     void start(QProcess &process, const QStringList &args) const
     {
         process.setProcessEnvironment(environment());
-        process.start(m_program, args);
+        process.start(QStringLiteral(VORN6_PATH), m_config + args);
     }
 
     JobResult run(const QStringList &args) const
@@ -102,12 +97,21 @@ public:
                 QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
+    // The window, with the same configuration, on the offscreen platform.
+    void startWindow(QProcess &process) const
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VORN6_PATH), m_config);
+    }
+
 private:
-    QString m_program;
+    QStringList m_config;
     QTemporaryDir m_runtime;
 };
 
-// The simulator, with a table file, and the program beside its configuration.
+// The simulator with a table file, a Vorn6.ini that names it, and the program.
 struct JobFixture
 {
     explicit JobFixture(const QByteArray &table, const QStringList &simArgs = {})
@@ -289,12 +293,9 @@ void tst_Jobs::runningWindowMakesAJobRefuse()
 {
     JobFixture f(DeviceTable);
     f.harness.port.close();
-    // The window itself, started from the same program directory by the same user.
+    // The window itself, started by the same user with the same configuration.
     QProcess window;
-    QProcessEnvironment env = f.program.environment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    window.setProcessEnvironment(env);
-    window.start(f.harness.dir.filePath(QStringLiteral("vorn6")), QStringList{});
+    f.program.startWindow(window);
     QVERIFY(QTest::qWaitFor(
         [&f] { return f.harness.sim.receivedLines().contains(QStringLiteral("RawMap 5\\r\\n")); }, 20000));
     f.harness.sim.mark();
