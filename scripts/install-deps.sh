@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests, the demo and the benchmarks need.
-# Does nothing when all of them are present already.
+# Installs every Debian package that the build, the tests, the demo, the benchmarks and the
+# Debian package need. Does nothing when all of them are present already. Waits for another
+# apt or dpkg run to finish (up to five minutes) and, when apt still fails, shows apt's reason.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     xvfb xauth xdotool imagemagick
     python3 python3-serial
     clang-14 libclang-rt-14-dev
+    librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
@@ -32,9 +34,25 @@ else
     echo "Run as root: apt-get install ${missing[*]}" >&2
     exit 1
 fi
+apt+=(-o DPkg::Lock::Timeout=300)
 
 export DEBIAN_FRONTEND=noninteractive
-if ! "${apt[@]}" update -qq || ! "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
-    echo "error: could not install: ${missing[*]} (is the Debian package mirror reachable?)" >&2
+errors=$(mktemp)
+step=$(mktemp)
+trap 'rm -f "$errors" "$step"' EXIT
+# apt's errors are shown after each step and kept, to be repeated at the end.
+run_apt() {
+    local status=0
+    "${apt[@]}" "$@" 2>"$step" || status=$?
+    cat "$step" >&2
+    cat "$step" >>"$errors"
+    return "$status"
+}
+if ! run_apt update -qq || ! run_apt install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "error: could not install: ${missing[*]}" >&2
+    if [ -s "$errors" ]; then
+        echo "apt-get said:" >&2
+        sed 's/^/    /' "$errors" >&2
+    fi
     exit 1
 fi

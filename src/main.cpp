@@ -8,6 +8,7 @@
 #include "widgets/qt_dialogs.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorn6"));
+    // The desktop entry and the installed icons carry the application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORN6_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VORN6_APP_ID)));
     // The window sets its own button and text colours; Fusion honours them on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

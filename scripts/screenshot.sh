@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Makes the README's and the AppStream metainfo's screenshot of the main window:
+# packaging/screenshots/vorn6-main-window.png. Builds the default preset, then runs vorn6 on
+# a private Xvfb screen with the example studio in a configuration directory of its own,
+# against vorn6-sim holding the example table, and takes the picture once the whole table
+# has been read and the first route is selected.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target vorn6 vorn6-sim >/dev/null
+
+bin=build/default
+out=packaging/screenshots/vorn6-main-window.png
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+    for _ in $(seq $(($1 * 20))); do
+        if "${@:2}" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "error: timed out waiting for: ${*:2}" >&2
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 800x700x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.out" 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$work/display"
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/system"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/vorn6"
+cp examples/Vorn6.ini "$XDG_CONFIG_HOME/vorn6/"
+
+entries=$(grep -c '^\[' examples/demo.vn6)
+"$bin/sim/vorn6-sim" --table examples/demo.vn6 --link "$XDG_CONFIG_HOME/vorn6/vorn6-link" \
+    --log "$work/sim.log" >"$work/sim.out" 2>&1 &
+pids+=($!)
+wait_for 10 test -e "$XDG_CONFIG_HOME/vorn6/vorn6-link"
+"$bin/src/vorn6" >"$work/vorn6.out" 2>&1 &
+pids+=($!)
+wait_for 20 grep -qF "RawMap $((entries + 1))\\r\\n" "$work/sim.log"
+wait_for 10 xdotool search --name '^Vorn Six$'
+window=$(xdotool search --name '^Vorn Six$' | head -n1)
+# Let the last redraws of the reading settle.
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+mkdir -p "$(dirname "$out")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+echo "$out: ${WIDTH}x${HEIGHT}"
