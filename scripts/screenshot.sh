@@ -13,31 +13,18 @@ cmake --build --preset default -j "$(nproc)" --target vorn6 vorn6-sim >/dev/null
 
 bin=build/default
 out=packaging/screenshots/vorn6-main-window.png
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
+source tests/support/shell_support.sh
+fail() {
+    echo "error: $*" >&2
+    for log in "$work"/*.out; do
+        [ -f "$log" ] && { echo "--- $log"; cat "$log"; } >&2
     done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {
-    for _ in $(seq $(($1 * 20))); do
-        if "${@:2}" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    echo "error: timed out waiting for: ${*:2}" >&2
     exit 1
 }
 
 Xvfb -displayfd 3 -screen 0 800x700x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.out" 2>&1 &
 pids+=($!)
-wait_for 10 test -s "$work/display"
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/system"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -48,11 +35,11 @@ entries=$(grep -c '^\[' examples/demo.vn6)
 "$bin/sim/vorn6-sim" --table examples/demo.vn6 --link "$XDG_CONFIG_HOME/vorn6/vorn6-link" \
     --log "$work/sim.log" >"$work/sim.out" 2>&1 &
 pids+=($!)
-wait_for 10 test -e "$XDG_CONFIG_HOME/vorn6/vorn6-link"
+wait_for 10 test -e "$XDG_CONFIG_HOME/vorn6/vorn6-link" || fail "the simulator made no device"
 "$bin/src/vorn6" >"$work/vorn6.out" 2>&1 &
 pids+=($!)
-wait_for 20 grep -qF "RawMap $((entries + 1))\\r\\n" "$work/sim.log"
-wait_for 10 xdotool search --name '^Vorn Six$'
+wait_for 20 grep -qF "RawMap $((entries + 1))\\r\\n" "$work/sim.log" || fail "the table was not read"
+wait_for 10 xdotool search --name '^Vorn Six$' || fail "no window titled Vorn Six"
 window=$(xdotool search --name '^Vorn Six$' | head -n1)
 # Let the last redraws of the reading settle.
 sleep 1

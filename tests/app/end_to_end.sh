@@ -13,23 +13,8 @@ sim=$(realpath "$2")
 out=$(realpath "$3")
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-for tool in Xvfb xdotool import convert compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/shell_support.sh"
+need_tools Xvfb xdotool import convert compare
 
 fail() {
     echo "FAIL: $*"
@@ -38,19 +23,6 @@ fail() {
         [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
     done
     exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed, looking every 50 ms.
-wait_for() {
-    local steps=$(($1 * 20))
-    shift
-    for ((i = 0; i < steps; i++)); do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
 }
 
 # The simulator's log: one received line a row, escaped ("Map 1 3 2 3\r\n").

@@ -11,23 +11,8 @@ set -euo pipefail
 build=$(realpath "$1")
 id=org.vornsix.Configurator
 
-for tool in desktop-file-validate appstreamcli identify; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/shell_support.sh"
+need_tools desktop-file-validate appstreamcli identify
 
 fail() {
     echo "FAIL: $*"
@@ -35,18 +20,6 @@ fail() {
         [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
     done
     exit 1
-}
-
-wait_for() {
-    local steps=$(($1 * 20))
-    shift
-    for ((i = 0; i < steps; i++)); do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
 }
 
 root="$work/root"

@@ -6,15 +6,9 @@
 set -euo pipefail
 build=$(realpath "$1")
 
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/../support/shell_support.sh"
+need_tools cpack dpkg-deb dpkg-shlibdeps
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() {
     echo "FAIL: $*"
     [ -f "$work/cpack.out" ] && cat "$work/cpack.out"
