@@ -49,23 +49,18 @@ void tellDone(const SubcommandLine &line, const QString &text)
 class JobRun
 {
 public:
-    explicit JobRun(const SubcommandLine &line)
-        : m_line(line),
-          m_window(Platform{&m_port, &m_dialogs, &m_clock,
-                            ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
-                                                               AbsoluteArgumentPath(line.configFile)),
-                            AbsoluteArgumentPath(line.device)})
+    explicit JobRun(const SubcommandLine &line) : m_line(line), m_window(jobPlatform())
     {
         // Nothing of the window is ever drawn: the exchanges are not held up by painting.
         m_window.setUpdatesEnabled(false);
         // A signal takes effect where the reading runs events, before its next request: the
-        // window counts as closed and the reading stops. Hidden, not closed: a close could ask.
+        // window is taken offline, which stops the reading.
         QObject::connect(&m_signals, &TerminationSignals::terminationRequested, &m_window,
                          [this](int signalNumber) {
                              if (m_signal == 0) {
                                  m_signal = signalNumber;
                              }
-                             m_window.hide();
+                             m_window.GoOffline();
                          });
     }
 
@@ -94,6 +89,18 @@ public:
     }
 
 private:
+    // The window's seams: this job's port, boxes and clock, and the configuration, device
+    // and traffic log of the command line.
+    Platform jobPlatform()
+    {
+        Platform platform{&m_port, &m_dialogs, &m_clock,
+                          ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
+                                                             AbsoluteArgumentPath(m_line.configFile)),
+                          AbsoluteArgumentPath(m_line.device)};
+        platform.trafficLog = AbsoluteArgumentPath(m_line.trafficLog);
+        return platform;
+    }
+
     [[nodiscard]] QString path() const { return QFileInfo(m_line.argument).absoluteFilePath(); }
 
     // Start-up up to going online, without its table reading (the job reads its own way).
@@ -104,6 +111,8 @@ private:
             status = ExitStatus::Failure;
             return false;
         }
+        // Nobody looks at it: hidden, its labels neither lay out nor draw between exchanges.
+        m_window.hide();
         if (signalled()) {
             status = interrupted();
             return false;
@@ -232,6 +241,8 @@ private:
             return status;
         }
         m_dialogs.setPath(path());
+        // Online a full load asks before it clears the system: replacing it is the job.
+        m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
         const int troublesBefore = m_dialogs.troubleCount();
         if (m_line.partial) {
             m_window.cmdPartLoadMatrix_Click();

@@ -46,8 +46,10 @@ qsizetype jobIndex(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &word = arguments.at(i);
-        if (word == QLatin1String("--config") || word == QLatin1String("--device") ||
-            word == QLatin1String("-config") || word == QLatin1String("-device")) {
+        static const QStringList ValueOptions{QStringLiteral("--config"), QStringLiteral("-config"),
+                                              QStringLiteral("--device"), QStringLiteral("-device"),
+                                              QStringLiteral("--log"),    QStringLiteral("-log")};
+        if (ValueOptions.contains(word)) {
             ++i;
         } else if (!word.startsWith(u'-')) {
             return i;
@@ -96,9 +98,11 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     parser.addOption(config);
     parser.addOption(device);
+    parser.addOption(log);
     parser.addOption(verbose);
     for (const JobOption &option : JobOptions) {
         parser.addOption(QCommandLineOption(QLatin1String(option.name)));
@@ -139,14 +143,15 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     line.verbose = parser.isSet(verbose);
     line.configFile = parser.value(config);
     line.device = parser.value(device);
+    line.trafficLog = parser.value(log);
     return line;
 }
 
 QString SubcommandHelpText()
 {
     return QStringLiteral(
-        "Jobs: vorn6 JOB ARGUMENT [options], with --config and --device as above; no window\n"
-        "is opened and no display is needed.\n"
+        "Jobs: vorn6 JOB ARGUMENT [options], with --config, --device and --log as above; no\n"
+        "window is opened and no display is needed.\n"
         "  backup FILE               read the system's table (as an online Save does) and\n"
         "                            write it to FILE; an existing FILE is replaced only by\n"
         "                            a complete table\n"

@@ -85,6 +85,10 @@ void tst_JobTexts::jobLine_data()
         << QStringList{QStringLiteral("--config"), QStringLiteral("x.ini"), QStringLiteral("compare"),
                        QStringLiteral("--json"), QStringLiteral("a.vn6")}
         << true << "compare [a.vn6] json config=x.ini";
+    QTest::newRow("traffic log before the job")
+        << QStringList{QStringLiteral("--log"), QStringLiteral("backup"), QStringLiteral("send"),
+                       QStringLiteral("VER")}
+        << true << "send [VER]";
     QTest::newRow("restore with its options")
         << QStringList{QStringLiteral("restore"), QStringLiteral("a.vn6"), QStringLiteral("--partial"),
                        QStringLiteral("--dry-run"), QStringLiteral("--device=/dev/ttyUSB0")}

@@ -439,8 +439,13 @@ void tst_Jobs::sendPrintsTheAnswer()
     JobFixture f(DeviceTable);
     f.harness.port.close();
 
-    const JobResult line = f.program.run({QStringLiteral("send"), QStringLiteral("GetMap 3  5")});
+    const QString log = f.path(QStringLiteral("traffic.log"));
+    const JobResult line =
+        f.program.run({QStringLiteral("send"), QStringLiteral("GetMap 3  5"), QStringLiteral("--log"), log});
     QCOMPARE(line.exitCode, 0);
+    // The job's exchanges in the traffic log, as the window would write them.
+    QVERIFY(fileBytes(log).contains("GetMap 3  5"));
+    QVERIFY(fileBytes(log).contains("[3][5][1][2][1][0][0][0]"));
     QCOMPARE(line.out, QStringLiteral("[3][5][1][2][1][0][0][0]\n"));
     f.harness.sim.mark();
 
