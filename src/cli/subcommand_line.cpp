@@ -150,8 +150,8 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
 QString SubcommandHelpText()
 {
     return QStringLiteral(
-        "Jobs: vorn6 JOB ARGUMENT [options], with --config, --device and --log as above; no\n"
-        "window is opened and no display is needed.\n"
+        "Jobs: vorn6 [--config FILE] [--device PATH] [--log FILE] JOB ARGUMENT [options]\n"
+        "(those three as for the window); no window is opened and no display is needed.\n"
         "  backup FILE               read the system's table (as an online Save does) and\n"
         "                            write it to FILE; an existing FILE is replaced only by\n"
         "                            a complete table\n"
