@@ -55,7 +55,7 @@ for place in '\-\-config' 'Vorn6.ini' 'XDG_CONFIG_HOME/vorn6/Vorn6.ini' '~/.conf
 done
 
 examples="$share/doc/vorn6/examples"
-for file in Vorn6.ini demo.vn6 60-vorn6-tally-line.rules; do
+for file in Vorn6.ini demo.vn6 60-vorn6-tally-line.rules vorn6-backup.service vorn6-backup.timer; do
     [ -s "$examples/$file" ] || fail "no example $file"
 done
 rule=$(grep -v '^#' "$examples/60-vorn6-tally-line.rules" | tr -d '\\\n')
@@ -92,6 +92,16 @@ kill -0 "$app" || fail "vorn6 ended"
 kill "$app"
 wait "$app" 2>/dev/null || true
 
+# The nightly backup's command line, with the installed program, no display and nothing in
+# the environment but the user's places: the file an online Save writes, which compares equal.
+grep -qF "ExecStart=/bin/sh -c 'exec /usr/bin/vorn6 backup " "$examples/vorn6-backup.service" ||
+    fail "the backup service runs something else"
+jobs_env=(env -i HOME="$work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME")
+"${jobs_env[@]}" "$bin/vorn6" backup "$work/nightly.vn6" || fail "vorn6 backup failed"
+cmp -s "$work/nightly.vn6" "$examples/demo.vn6" || fail "the backup differs from the device's table"
+"${jobs_env[@]}" "$bin/vorn6" compare "$examples/demo.vn6" >"$work/compare.out" ||
+    fail "vorn6 compare found differences: $(cat "$work/compare.out")"
+
 # No configuration anywhere: the places in their order, and the installed example.
 export XDG_CONFIG_HOME="$work/empty"
 "$bin/vorn6" >"$work/missing.out" 2>&1 &
@@ -103,4 +113,4 @@ wait "$missing" 2>/dev/null || true
 expected="vorn6: Looked in: $bin/Vorn6.ini, $work/empty/vorn6/Vorn6.ini, $work/system/vorn6/Vorn6.ini."
 expected+=" Example: $examples/Vorn6.ini"
 grep -qxF "$expected" "$work/missing.out" || fail "the places looked in are not listed as expected"
-echo "install: files, validators, --version, start-up from the XDG configuration and the missing file passed"
+echo "install: files, validators, --version, start-up from the XDG configuration, the backup job and the missing file passed"

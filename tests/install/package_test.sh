@@ -40,6 +40,8 @@ expected="./usr/bin/vorn6
 ./usr/share/doc/vorn6/examples/60-vorn6-tally-line.rules
 ./usr/share/doc/vorn6/examples/Vorn6.ini
 ./usr/share/doc/vorn6/examples/demo.vn6
+./usr/share/doc/vorn6/examples/vorn6-backup.service
+./usr/share/doc/vorn6/examples/vorn6-backup.timer
 ./usr/share/icons/hicolor/128x128/apps/$id.png
 ./usr/share/icons/hicolor/256x256/apps/$id.png
 ./usr/share/icons/hicolor/48x48/apps/$id.png
