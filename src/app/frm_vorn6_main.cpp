@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "app/shape_lamp.h"
+#include "files/frm_compare.h"
 #include "link/command_history.h"
 #include "link/frm_verbose.h"
 #include "link/traffic_log.h"
@@ -92,6 +93,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     wireRoutingPanels();
     wireRouteUndo();
     wireFind();
+    wireCompare();
     wireListMenus();
     wireShellControls();
     wireLinkControls();
@@ -107,6 +109,7 @@ frmVorn6Main::~frmVorn6Main()
 {
     delete Verbose;
     delete UnitBitsWindow;
+    delete CompareWindow;
     m_platform.port->close();
 }
 

@@ -3,6 +3,7 @@
 #include "common/fixed_table.h"
 #include "files/config_search.h"
 #include "routing/address_rows.h"
+#include "routing/table_compare.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -19,6 +20,7 @@
 class Clock;
 class Dialogs;
 class FindBar;
+class frmCompare;
 class MultiColumnList;
 class QAction;
 class QMenu;
@@ -280,6 +282,21 @@ public:
     // The file being logged to, "" when there is none.
     [[nodiscard]] QString TrafficLogFile() const;
 
+    // ---- Compare with a file ----
+    QAction *actCompare = nullptr;
+    QPointer<frmCompare> CompareWindow;
+    // "Compare with File…": a tally matrix file chosen and compared with the window's table.
+    void CompareWithFile();
+    // The window's table as records, output row by output row.
+    [[nodiscard]] QStringList WindowTableRecords() const;
+    [[nodiscard]] RoutingLayout WindowRoutingLayout() const;
+    // When the whole table was last read from the device to its end; invalid when never.
+    [[nodiscard]] QDateTime TableReadTime() const { return m_tableReadAt; }
+    // Sends the file's routes of the differing outputs (no route: the clear commands), in
+    // output order, as a partial load does; offline only the window's table changes.
+    // One step of undo. Returns false when the device stopped the load.
+    bool LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &Differences);
+
     // ---- Find in the output list ----
     FindBar *fraFind = nullptr;
     QAction *actFind = nullptr;
@@ -363,6 +380,7 @@ private:
 
     // ---- Find in the output list (private) ----
     void wireFind();
+    void wireCompare();
     // The list rows of the outputs found, in order, for the find text or the input of Find Uses.
     [[nodiscard]] QList<int> FoundOutputRows();
     // Marks what was found and selects the match after (+1), before (-1) or at or after (0)
@@ -381,6 +399,9 @@ private:
     QString ShowSaveTallyDialog(QString &FileName);
     QString ShowOpenTallyDialog(QString &FileName);
     bool MayOverwrite(const QString &TallyFile);
+    // Sends the records in order as a load does, each into the window's table; stops at
+    // the first route the device did not take. Returns how many were loaded.
+    int16_t SendLoadRecords(const QStringList &Records);
     void LoadChosenTallyFile(const QString &LoadMode);
     void ShowFileMessage(const QString &Title, const QString &Text);
 
@@ -420,4 +441,5 @@ private:
                   const QString &RouteString);
     // True while GetAllRawMappings runs, also after "Cancel" until it has returned.
     bool m_readingTable = false;
+    QDateTime m_tableReadAt;
 };

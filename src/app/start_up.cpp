@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "common/number_text.h"
+#include "files/frm_compare.h"
 #include "link/frm_verbose.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
@@ -108,6 +109,9 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
     }
     if (UnitBitsWindow) {
         UnitBitsWindow->close();
+    }
+    if (CompareWindow) {
+        CompareWindow->close();
     }
     event->accept();
 }

@@ -44,6 +44,42 @@ void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
     List1->setFocus();
 }
 
+int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
+{
+    int16_t k = 0;
+    for (const QString &record : Records) {
+        RawMaps.set(k, record);
+        ParseGetMap(record);
+        bool ok = true;
+        if (Online) {
+            // A route command that draws no answer at all leaves the device's table unknown:
+            // the load stops there as for a refused route, rather than store routes the
+            // device never heard and wait 2 s for each record of a device that is gone.
+            if (CurrentBooleanMode.toInt() == 0) {
+                ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel) &&
+                     !IBuffer.isEmpty();
+            } else {
+                SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
+                ok = !IBuffer.isEmpty() &&
+                     SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
+                                    CurrentBooleanInUnit, CurrentBooleanInChannel,
+                                    CurrentBooleanMode.toInt()) &&
+                     !IBuffer.isEmpty();
+            }
+        }
+        if (!ok) {
+            break;
+        }
+        lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
+        const int16_t row = FindOutputMapping();
+        LocalMaps.set(row, record);
+        Z = FindInputSourceMapping();
+        OutMaps.set(row, QString::number(Z));
+        ++k;
+    }
+    return k;
+}
+
 bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode)
 {
     lblDownloading->setText(QString());
@@ -73,39 +109,8 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
         }
     }
 
-    int16_t k = 0;
-    bool refused = false;
-    for (const QString &record : records) {
-        RawMaps.set(k, record);
-        ParseGetMap(record);
-        bool ok = true;
-        if (Online) {
-            // A route command that draws no answer at all leaves the device's table unknown:
-            // the load stops there as for a refused route, rather than store routes the
-            // device never heard and wait 2 s for each record of a device that is gone.
-            if (CurrentBooleanMode.toInt() == 0) {
-                ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel) &&
-                     !IBuffer.isEmpty();
-            } else {
-                SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
-                ok = !IBuffer.isEmpty() &&
-                     SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
-                                    CurrentBooleanInUnit, CurrentBooleanInChannel,
-                                    CurrentBooleanMode.toInt()) &&
-                     !IBuffer.isEmpty();
-            }
-        }
-        if (!ok) {
-            refused = true;
-            break;
-        }
-        lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
-        const int16_t row = FindOutputMapping();
-        LocalMaps.set(row, record);
-        Z = FindInputSourceMapping();
-        OutMaps.set(row, QString::number(Z));
-        ++k;
-    }
+    const int16_t k = SendLoadRecords(records);
+    const bool refused = k < records.size();
 
     UpdateListBox1();
     EnableControls(true);

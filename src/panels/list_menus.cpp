@@ -15,6 +15,8 @@ QMenu *frmVorn6Main::OutputListMenu()
         m_outputListMenu->addSeparator();
         m_outputListMenu->addAction(actFind);
         m_outputListMenu->addAction(actFindUses);
+        m_outputListMenu->addSeparator();
+        m_outputListMenu->addAction(actCompare);
     }
     return m_outputListMenu;
 }

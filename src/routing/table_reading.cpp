@@ -51,6 +51,10 @@ void frmVorn6Main::GetAllRawMappings()
         }
         const QString s = GetRawMapping(n);
         if (s.isEmpty() || CurrentOutUnit == 0) {
+            // The entry past the last one answers with output 0: the table was read whole.
+            if (!s.isEmpty()) {
+                m_tableReadAt = m_platform.clock->now();
+            }
             DownloadActive = false;
             break;
         }
@@ -72,6 +76,7 @@ void frmVorn6Main::GetAllRawMappings()
         }
         emit tableEntryRead(n);
         if (n == LastEntry) {
+            m_tableReadAt = m_platform.clock->now();
             DownloadActive = false;
         }
         ++n;

@@ -1,0 +1,129 @@
+#include "app/frm_vorn6_main.h"
+
+#include "files/frm_compare.h"
+#include "files/tally_records.h"
+#include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
+#include "routing/route_change.h"
+#include "routing/route_string.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+void frmVorn6Main::wireCompare()
+{
+    actCompare = new QAction(QStringLiteral("Compare with File…"), this);
+    actCompare->setObjectName(QStringLiteral("actCompare"));
+    actCompare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    actCompare->setShortcutVisibleInContextMenu(true);
+    connect(actCompare, &QAction::triggered, this, &frmVorn6Main::CompareWithFile);
+    addAction(actCompare);
+}
+
+void frmVorn6Main::CompareWithFile()
+{
+    if (m_readingTable) {
+        return;
+    }
+    const QString path = m_platform.dialogs->openFileName(QStringLiteral("Compare with Tally file"),
+                                                          QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6"));
+    if (path.isEmpty()) {
+        List1->setFocus();
+        return;
+    }
+    const TallyFileContents file = ReadTallyFile(path);
+    if (!file.error.isEmpty()) {
+        ShowFileMessage(
+            QStringLiteral("File Error"),
+            QStringLiteral("The tally matrix file %1 cannot be compared: %2.").arg(path, file.error));
+        List1->setFocus();
+        return;
+    }
+    delete CompareWindow;
+    CompareWindow = new frmCompare(*this, path, file.records);
+    CompareWindow->show();
+    CompareWindow->raise();
+    CompareWindow->activateWindow();
+    CompareWindow->lstDifferences->setFocus();
+}
+
+QStringList frmVorn6Main::WindowTableRecords() const
+{
+    QStringList records;
+    for (int k = 1; k <= OutputCount; ++k) {
+        records.append(LocalMaps.value(k));
+    }
+    return records;
+}
+
+RoutingLayout frmVorn6Main::WindowRoutingLayout() const
+{
+    RoutingLayout layout;
+    for (int k = 1; k <= OutputCount; ++k) {
+        layout.outputs.append({OutNames.value(k), OutUnits.value(k), OutChannels.value(k)});
+    }
+    for (int n = 0; n <= InputCount; ++n) {
+        layout.inputs.append({InNames.value(n), InUnits.value(n), InChannels.value(n)});
+    }
+    return layout;
+}
+
+bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &Differences)
+{
+    if (m_readingTable || Differences.isEmpty()) {
+        return !m_readingTable;
+    }
+    // An output the file gives no route goes out as a record of no input, which the route
+    // commands send as "Res" and "ClrMap".
+    QStringList records;
+    QStringList before;
+    for (const RouteDifference &d : Differences) {
+        records.append(d.fileRoute.isEmpty() ? ComposeSingleRoute(d.outUnit, d.outChannel, 0, 0)
+                                             : d.fileRoute);
+        before.append(LocalMaps.value(d.output));
+    }
+    lblDownloading->setText(QString());
+    EnableControls(false);
+    const int16_t loaded = SendLoadRecords(records);
+
+    bool grouped = false;
+    for (int i = 0; i < loaded; ++i) {
+        const RouteDifference &d = Differences.at(i);
+        if (d.output < 1) {
+            continue;
+        }
+        if (d.fileRoute.isEmpty()) {
+            LocalMaps.set(d.output, QString());
+        }
+        if (LocalMaps.value(d.output) != before.at(i)) {
+            if (!grouped) {
+                RouteUndo->beginMacro(QStringLiteral("Load Differences"));
+                grouped = true;
+            }
+            RouteUndo->push(new RouteChange(*this, d.output, before.at(i), LocalMaps.value(d.output)));
+        }
+    }
+    if (grouped) {
+        RouteUndo->endMacro();
+    }
+    UpdateListBox1();
+    EnableControls(true);
+
+    if (loaded < records.size()) {
+        const RouteDifference &stopped = Differences.at(loaded);
+        ShowFileMessage(
+            QStringLiteral("Load Stopped"),
+            QStringLiteral("Loading the differences from %1 stopped at %2, which the device did not "
+                           "accept.\n%3 of the %4 differing outputs were loaded; the rest were not.")
+                .arg(TallyFile,
+                     stopped.name.isEmpty()
+                         ? QStringLiteral("unit %1, channel %2").arg(stopped.outUnit).arg(stopped.outChannel)
+                         : stopped.name)
+                .arg(loaded)
+                .arg(records.size()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,131 @@
+#include "files/frm_compare.h"
+
+#include "app/frm_vorn6_main.h"
+#include "files/file_name.h"
+#include "panels/multi_column_list.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString routeText(const QString &route, const QList<NamedAddress> &inputs)
+{
+    const QString text = RouteCellText(route, inputs);
+    return text.isEmpty() ? QStringLiteral("(no route)") : text;
+}
+
+} // namespace
+
+frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStringList &records)
+    : QWidget(nullptr, Qt::Window), m_main(main), m_tallyFile(tallyFile), m_records(records)
+{
+    setObjectName(QStringLiteral("frmCompare"));
+    setWindowTitle(QStringLiteral("Compare with File"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(640, 400);
+
+    lblCompareFile = new QLabel(this);
+    lblCompareFile->setObjectName(QStringLiteral("lblCompareFile"));
+    lblCompareFile->setTextFormat(Qt::PlainText);
+    lblCompareFile->setText(QStringLiteral("File: ") + tallyFile);
+    lblTableRead = new QLabel(this);
+    lblTableRead->setObjectName(QStringLiteral("lblTableRead"));
+    lblTableRead->setTextFormat(Qt::PlainText);
+    lblCompareResult = new QLabel(this);
+    lblCompareResult->setObjectName(QStringLiteral("lblCompareResult"));
+    lblCompareResult->setTextFormat(Qt::PlainText);
+
+    lstDifferences = new QTreeWidget(this);
+    lstDifferences->setObjectName(QStringLiteral("lstDifferences"));
+    lstDifferences->setRootIsDecorated(false);
+    lstDifferences->setUniformRowHeights(true);
+    lstDifferences->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstDifferences->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstDifferences->setHeaderLabels({QStringLiteral("Output"), QStringLiteral("Name"),
+                                     QStringLiteral("This table"), QStringLiteral("File")});
+    lstDifferences->header()->setStretchLastSection(true);
+
+    cmdLoadDifferences = new QPushButton(QStringLiteral("Load Differences"), this);
+    cmdLoadDifferences->setObjectName(QStringLiteral("cmdLoadDifferences"));
+    cmdLoadDifferences->setAutoDefault(false);
+    cmdCloseCompare = new QPushButton(QStringLiteral("Close"), this);
+    cmdCloseCompare->setObjectName(QStringLiteral("cmdCloseCompare"));
+    cmdCloseCompare->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblCompareResult, 1);
+    buttons->addWidget(cmdLoadDifferences);
+    buttons->addWidget(cmdCloseCompare);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblCompareFile);
+    layout->addWidget(lblTableRead);
+    layout->addWidget(lstDifferences, 1);
+    layout->addLayout(buttons);
+
+    connect(cmdLoadDifferences, &QPushButton::clicked, this, &frmCompare::cmdLoadDifferences_Click);
+    connect(cmdCloseCompare, &QPushButton::clicked, this, &QWidget::close);
+    Compare();
+}
+
+void frmCompare::Compare()
+{
+    const RoutingLayout layout = m_main.WindowRoutingLayout();
+    m_differences = CompareTables(m_main.WindowTableRecords(), m_records, layout);
+
+    const QDateTime readAt = m_main.TableReadTime();
+    QString read =
+        readAt.isValid()
+            ? QStringLiteral("This table was last read from the device at %1.")
+                  .arg(readAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            : QStringLiteral("This table has not been read from the device since the program started.");
+    if (!m_main.Online) {
+        read += QStringLiteral(" Offline: it is the window's own copy.");
+    }
+    lblTableRead->setText(read);
+
+    lstDifferences->clear();
+    for (const RouteDifference &d : std::as_const(m_differences)) {
+        const QString number = d.output > 0 ? QString::number(d.output) : QStringLiteral("-");
+        const QString name =
+            d.output > 0
+                ? d.name
+                : QStringLiteral("not configured (unit %1, channel %2)").arg(d.outUnit).arg(d.outChannel);
+        auto *item = new QTreeWidgetItem(
+            {number, name, routeText(d.tableRoute, layout.inputs), routeText(d.fileRoute, layout.inputs)});
+        lstDifferences->addTopLevelItem(item);
+    }
+    lstDifferences->resizeColumnToContents(0);
+    lstDifferences->setColumnWidth(1, 170);
+    lstDifferences->setColumnWidth(2, 200);
+    if (m_differences.isEmpty()) {
+        lblCompareResult->setText(
+            QStringLiteral("The table and %1 are equal.").arg(ParseFilename(m_tallyFile)));
+    } else {
+        lblCompareResult->setText(QStringLiteral("%1 output(s) differ.").arg(m_differences.size()));
+        lstDifferences->setCurrentItem(lstDifferences->topLevelItem(0));
+    }
+    cmdLoadDifferences->setEnabled(!m_differences.isEmpty());
+}
+
+void frmCompare::cmdLoadDifferences_Click()
+{
+    m_main.LoadDifferences(m_tallyFile, m_differences);
+    Compare();
+    (m_differences.isEmpty() ? cmdCloseCompare : static_cast<QWidget *>(lstDifferences))->setFocus();
+}
+
+// Escape closes the window, as it closes a dialog.
+void frmCompare::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
