@@ -120,6 +120,15 @@ void frmCompare::cmdLoadDifferences_Click()
     (m_differences.isEmpty() ? cmdCloseCompare : static_cast<QWidget *>(lstDifferences))->setFocus();
 }
 
+// Routes set in the main window meanwhile are compared again when the operator comes back.
+void frmCompare::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Compare();
+    }
+}
+
 // Escape closes the window, as it closes a dialog.
 void frmCompare::keyPressEvent(QKeyEvent *event)
 {

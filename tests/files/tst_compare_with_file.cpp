@@ -162,6 +162,16 @@ void tst_CompareWithFile::offlineLoadChangesOnlyTheWindowsTable()
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][5][2][1][1][0][0][0]"));
     QCOMPARE(w.LocalMaps.value(3), QString());
     QCOMPARE(w.LocalMaps.value(5), QStringLiteral("[4][2][2][2][1][2][1][2]"));
+
+    // A route set in the main window meanwhile shows when the operator comes back.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.List1->selectRow(0);
+    w.list2->selectRow(4);
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    compare->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(compare));
+    QCOMPARE(rows(compare->lstDifferences), QStringList{"1 | Cam 1 | Mic 4 | Mic 1"});
     QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{});
 }
 
