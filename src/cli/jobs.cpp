@@ -119,8 +119,11 @@ private:
         }
         if (!m_window.Online) {
             status =
-                fail(QStringLiteral("the device did not answer on %1; nothing was sent to it but the probe")
-                         .arg(m_port.devicePath()));
+                fail(m_port.isOpen()
+                         ? QStringLiteral("the device did not answer on %1; only the probe was sent to it")
+                               .arg(m_port.devicePath())
+                         : QStringLiteral("the serial device %1 could not be opened; nothing was sent")
+                               .arg(m_port.devicePath()));
             return false;
         }
         return true;
