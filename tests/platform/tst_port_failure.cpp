@@ -40,20 +40,19 @@ class Unprivileged
 public:
     Unprivileged()
     {
-        if (geteuid() != 0) {
+        if (!m_wasRoot) {
             return;
         }
         m_groups.resize(getgroups(0, nullptr));
         m_groups.resize(getgroups(int(m_groups.size()), m_groups.data()));
-        m_dropped = setgroups(0, nullptr) == 0 && setresgid(Nobody, Nobody, 0) == 0 &&
-                    setresuid(Nobody, Nobody, 0) == 0;
+        // Each step may fail where the right to change ids is withheld: ok() tells.
+        if (setgroups(0, nullptr) == 0 && setresgid(Nobody, Nobody, 0) == 0) {
+            [[maybe_unused]] const int uid = setresuid(Nobody, Nobody, 0);
+        }
     }
     ~Unprivileged()
     {
-        if (geteuid() == 0 && !m_dropped) {
-            return;
-        }
-        if (setresuid(0, 0, 0) == 0) {
+        if (m_wasRoot && setresuid(0, 0, 0) == 0) {
             [[maybe_unused]] const int gid = setresgid(0, 0, 0);
             [[maybe_unused]] const int groups = setgroups(m_groups.size(), m_groups.data());
         }
@@ -64,8 +63,8 @@ public:
     [[nodiscard]] bool ok() const { return geteuid() != 0; }
 
 private:
+    const bool m_wasRoot = geteuid() == 0;
     std::vector<gid_t> m_groups;
-    bool m_dropped = false;
 };
 
 QString openFailure(const QString &path)
@@ -126,7 +125,9 @@ void TestPortFailure::permissionDenied()
     QString reason;
     {
         Unprivileged user;
-        QVERIFY2(user.ok(), "could not take the ids of nobody");
+        if (!user.ok()) {
+            QSKIP("run as root without the right to take the ids of nobody");
+        }
         reason = openFailure(path);
     }
     if (groupMayOpen) {
@@ -194,7 +195,9 @@ void TestPortFailure::heldByOtherProgram()
     QString reason;
     {
         Unprivileged user;
-        QVERIFY2(user.ok(), "could not take the ids of nobody");
+        if (!user.ok()) {
+            QSKIP("run as root without the right to take the ids of nobody");
+        }
         reason = openFailure(path);
     }
     other.kill();
