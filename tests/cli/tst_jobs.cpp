@@ -75,6 +75,13 @@ public:
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        // The sanitizer build's settings (suppressions of Qt's own leaks) reach the program too.
+        const QProcessEnvironment test = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : test.keys()) {
+            if (name.endsWith(QLatin1String("SAN_OPTIONS"))) {
+                env.insert(name, test.value(name));
+            }
+        }
         return env;
     }
 

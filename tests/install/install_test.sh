@@ -97,6 +97,12 @@ wait "$app" 2>/dev/null || true
 grep -qF "ExecStart=/bin/sh -c 'exec /usr/bin/vorn6 backup " "$examples/vorn6-backup.service" ||
     fail "the backup service runs something else"
 jobs_env=(env -i HOME="$work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME")
+# The sanitizer build's settings (suppressions of Qt's own leaks) go along.
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    if [ -n "${!name:-}" ]; then
+        jobs_env+=("$name=${!name}")
+    fi
+done
 "${jobs_env[@]}" "$bin/vorn6" backup "$work/nightly.vn6" || fail "vorn6 backup failed"
 cmp -s "$work/nightly.vn6" "$examples/demo.vn6" || fail "the backup differs from the device's table"
 "${jobs_env[@]}" "$bin/vorn6" compare "$examples/demo.vn6" >"$work/compare.out" ||
