@@ -89,20 +89,12 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Vorn Six"));
     setFixedSize(655, 595);
     createControls();
-    connectRouting();
-    wireRoutingPanels();
-    wireRouteUndo();
-    wireFind();
-    wireCompare();
-    wireListMenus();
-    wireShellControls();
-    wireLinkControls();
-    wireOperatorLink();
-    connectFileButtons();
-
-    // The port's receive event runs after the exchange that caused it, never inside it.
-    connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
+    wireApp();
+    wireLink();
     wireUnits();
+    wireRouting();
+    wirePanels();
+    wireFiles();
 }
 
 frmVorn6Main::~frmVorn6Main()

@@ -217,8 +217,7 @@ public:
     void ClearAllTest();
 
 private:
-    // ---- Units: wiring of the test controls, Check1 and the poll timer ----
-    void wireUnits();
+    // ---- Unit status window (private) ----
     void Check1_Click();
     frmUnitBits &unitBitsWindow();
 
@@ -365,8 +364,15 @@ protected:
 private:
     void createControls();
 
-    // ---- Routing panels ----
-    void wireRoutingPanels();
+    // ---- Wiring: each subsystem connects its controls to its handlers, in
+    // src/<subsystem>/<subsystem>_wiring.cpp; a feature that makes controls of its own
+    // (undo actions, find bar, list menus) wires them beside its code, called from there ----
+    void wireApp();
+    void wireLink();
+    void wireUnits();
+    void wireRouting();
+    void wirePanels();
+    void wireFiles();
 
     // ---- Undo and redo of routes (private) ----
     void wireRouteUndo();
@@ -395,7 +401,6 @@ private:
     Platform m_platform;
 
     // ---- Tally matrix files, reset and refresh ----
-    void connectFileButtons();
     QString ShowSaveTallyDialog(QString &FileName);
     QString ShowOpenTallyDialog(QString &FileName);
     bool MayOverwrite(const QString &TallyFile);
@@ -406,7 +411,6 @@ private:
     void ShowFileMessage(const QString &Title, const QString &Text);
 
     // ---- Application shell (private) ----
-    void wireShellControls();
     [[nodiscard]] double twipsPerPixelX() const;
     [[nodiscard]] double twipsPerPixelY() const;
     // Moving by the mouse where the system offers no interactive move.
@@ -414,7 +418,6 @@ private:
     QPoint m_dragOffset;
 
     // ---- Serial link and connection (private) ----
-    void wireLinkControls();
     // Whether the last answer ended in its "." before the time-out.
     bool m_answerComplete = false;
     std::unique_ptr<CommandHistory> m_consoleHistory;
@@ -431,7 +434,6 @@ private:
     ConfigSearchResult m_configSearch;
 
     // ---- Routing table ----
-    void connectRouting();
     // The first output row and input row of each address, for the row searches.
     AddressRows m_outputRows;
     AddressRows m_inputRows;

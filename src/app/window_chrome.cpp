@@ -14,16 +14,6 @@
 #include <QTimer>
 #include <QWindow>
 
-void frmVorn6Main::wireShellControls()
-{
-    connect(cmdClose, &QPushButton::clicked, this, &frmVorn6Main::cmdClose_Click);
-    connect(cmdMin, &QPushButton::clicked, this, &frmVorn6Main::cmdMin_Click);
-    lblError->installEventFilter(this);
-    // One-shot timers: each tick ends a lamp's flash (the routing buttons end the Map Tally flash).
-    connect(Timer2, &QTimer::timeout, this, [this] { Shape1->setFillColour(Colours::Green); });
-    connect(Timer4, &QTimer::timeout, this, [this] { Shape2->setFillColour(Colours::Green); });
-}
-
 double frmVorn6Main::twipsPerPixelX() const
 {
     return 1440.0 / qMax(1, logicalDpiX());

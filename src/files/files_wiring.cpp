@@ -2,11 +2,13 @@
 
 #include <QPushButton>
 
-void frmVorn6Main::connectFileButtons()
+// The file buttons, Clear All, Refresh and the comparison with a file.
+void frmVorn6Main::wireFiles()
 {
     connect(cmdSaveMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdSaveMatrix_Click);
     connect(cmdLoadMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdLoadMatrix_Click);
     connect(cmdPartLoadMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdPartLoadMatrix_Click);
     connect(cmdInit, &QPushButton::clicked, this, &frmVorn6Main::cmdInit_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmVorn6Main::cmdRefresh_Click);
+    wireCompare();
 }

@@ -4,6 +4,7 @@
 #include "files/file_name.h"
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +23,13 @@ void frmVorn6Main::cmdLoadMatrix_Click()
 void frmVorn6Main::cmdPartLoadMatrix_Click()
 {
     LoadChosenTallyFile(QStringLiteral("Part"));
+}
+
+QString frmVorn6Main::ShowOpenTallyDialog(QString &FileName)
+{
+    FileName = m_platform.dialogs->openFileName(QStringLiteral("Open Tally file and upload to matrix"),
+                                                TallyFileFilter);
+    return FileName;
 }
 
 void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)

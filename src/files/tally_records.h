@@ -7,6 +7,9 @@
 // A tally matrix file: plain 8-bit text, one route string per record, every record
 // followed by CR LF, no header.
 
+// The filter of the save and open dialogs: the description, "|", the pattern.
+inline const QString TallyFileFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6");
+
 // The records of a file's bytes. Lines end with LF or CR LF; leading blanks of a record
 // are skipped, a comma ends a record (the rest of the line is the next one), a record in
 // double quotes is read without them. Empty records, blank lines among them, are skipped:

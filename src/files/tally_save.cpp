@@ -8,10 +8,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-namespace {
-const QString TallyFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.vn6");
-}
-
 void frmVorn6Main::cmdSaveMatrix_Click()
 {
     // A save during a table download would read the table inside that reading.
@@ -35,14 +31,7 @@ void frmVorn6Main::cmdSaveMatrix_Click()
 
 QString frmVorn6Main::ShowSaveTallyDialog(QString &FileName)
 {
-    FileName = m_platform.dialogs->saveFileName(QStringLiteral("Save Tally Matrix to File"), TallyFilter);
-    return FileName;
-}
-
-QString frmVorn6Main::ShowOpenTallyDialog(QString &FileName)
-{
-    FileName =
-        m_platform.dialogs->openFileName(QStringLiteral("Open Tally file and upload to matrix"), TallyFilter);
+    FileName = m_platform.dialogs->saveFileName(QStringLiteral("Save Tally Matrix to File"), TallyFileFilter);
     return FileName;
 }
 

@@ -109,10 +109,3 @@ void frmVorn6Main::cmdOnline_Click()
     }
     List1->setFocus();
 }
-
-void frmVorn6Main::wireLinkControls()
-{
-    connect(cmdOnline, &QPushButton::clicked, this, &frmVorn6Main::cmdOnline_Click);
-    // Also when the console's own close button clears the box.
-    connect(Check2, &QCheckBox::toggled, this, &frmVorn6Main::Check2_Click);
-}

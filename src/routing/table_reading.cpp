@@ -100,3 +100,8 @@ void frmVorn6Main::SyncWithVornSix()
         UpdateListBox1();
     }
 }
+
+void frmVorn6Main::cmdCancelDownload_Click()
+{
+    DownloadActive = false;
+}

@@ -3,10 +3,12 @@
 #include "app/shape_lamp.h"
 #include "common/number_text.h"
 #include "link/answer_line.h"
+#include "panels/multi_column_list.h"
 #include "units/bit_string.h"
 #include "units/frm_unit_bits.h"
 #include "widgets/colours.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTimer>
 
@@ -51,6 +53,26 @@ void frmVorn6Main::tmrInputStatus_Timer()
     }
     UpdateBitStatus();
     UnitBitsWindow->lblStatus->setText(GetStat(UnitBitsWindow->WatchedUnit()));
+}
+
+void frmVorn6Main::Check1_Click()
+{
+    if (Check1->isChecked()) {
+        tmrInputStatus->start();
+        frmUnitBits &window = unitBitsWindow();
+        window.show();
+        window.raise();
+        activateWindow();
+        List1->setFocus();
+        SetTextColour(Check1, Colours::Red);
+    } else {
+        tmrInputStatus->stop();
+        if (UnitBitsWindow) {
+            UnitBitsWindow->hide();
+        }
+        List1->setFocus();
+        SetTextColour(Check1, Colours::Black);
+    }
 }
 
 frmUnitBits &frmVorn6Main::unitBitsWindow()

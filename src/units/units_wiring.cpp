@@ -1,8 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
 #include "panels/multi_column_list.h"
-#include "units/frm_unit_bits.h"
-#include "widgets/colours.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -102,24 +100,4 @@ void frmVorn6Main::wireUnits()
     // toggled also follows an uncheck by the program, as the status window's closing needs.
     connect(Check1, &QCheckBox::toggled, this, &frmVorn6Main::Check1_Click);
     connect(tmrInputStatus, &QTimer::timeout, this, &frmVorn6Main::tmrInputStatus_Timer);
-}
-
-void frmVorn6Main::Check1_Click()
-{
-    if (Check1->isChecked()) {
-        tmrInputStatus->start();
-        frmUnitBits &window = unitBitsWindow();
-        window.show();
-        window.raise();
-        activateWindow();
-        List1->setFocus();
-        SetTextColour(Check1, Colours::Red);
-    } else {
-        tmrInputStatus->stop();
-        if (UnitBitsWindow) {
-            UnitBitsWindow->hide();
-        }
-        List1->setFocus();
-        SetTextColour(Check1, Colours::Black);
-    }
 }

@@ -1,0 +1,18 @@
+#include "app/frm_vorn6_main.h"
+
+#include "platform/serial_port.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+// The online button, the console's box, the port's receive event, the console's history
+// and the traffic log.
+void frmVorn6Main::wireLink()
+{
+    connect(cmdOnline, &QPushButton::clicked, this, &frmVorn6Main::cmdOnline_Click);
+    // Also when the console's own close button clears the box.
+    connect(Check2, &QCheckBox::toggled, this, &frmVorn6Main::Check2_Click);
+    // The port's receive event runs after the exchange that caused it, never inside it.
+    connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
+    wireOperatorLink();
+}
