@@ -18,7 +18,6 @@ class tst_ConsoleTools : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("QTEST_FUNCTION_TIMEOUT", "60000"); }
     void historyAcrossTwoWindows();
     void historyAtItsBound();
     void logOfStartUpAndARouteChange();

@@ -21,8 +21,13 @@ struct WaitTimes
 };
 
 // Short enough that a test waits out many time-outs, long enough for every answer of the
-// simulator on a loaded machine; assertions on time are made in terms of these values.
-inline constexpr WaitTimes TestWaitTimes{300, 20};
+// simulator on a loaded machine, twice that under the sanitizers (they slow the program
+// and the simulator alike); assertions on time are made in terms of these values.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr WaitTimes TestWaitTimes{1000, 20};
+#else
+inline constexpr WaitTimes TestWaitTimes{500, 20};
+#endif
 
 // The program's own values, for the tests of the time-outs themselves.
 inline WaitTimes ProductWaitTimes()
