@@ -178,7 +178,6 @@ class tst_Jobs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
     void backupWritesTheBytesOfAnOnlineSave();
     void backupLeavesAnExistingFileIntact_data();
@@ -195,11 +194,6 @@ private slots:
     void usageErrorsExit2_data();
     void usageErrorsExit2();
 };
-
-void tst_Jobs::initTestCase()
-{
-    qputenv("QTEST_FUNCTION_TIMEOUT", "120000");
-}
 
 void tst_Jobs::backupWritesTheBytesOfAnOnlineSave()
 {
