@@ -153,7 +153,7 @@ inline const QList<DeviceFault> &Faults()
          true},
         {"answer 100 ms before the time-out",
          Family::Slow,
-         {"--delay", QString::number(TestWaitTimes.answerTimeoutMs - 100)},
+         {"--delay", QString::number(ShortWaitTimes.answerTimeoutMs - 100)},
          HealthyTable(),
          true,
          true,
@@ -162,7 +162,7 @@ inline const QList<DeviceFault> &Faults()
          false},
         {"answer 100 ms after the time-out",
          Family::Slow,
-         {"--delay", QString::number(TestWaitTimes.answerTimeoutMs + 100)},
+         {"--delay", QString::number(ShortWaitTimes.answerTimeoutMs + 100)},
          HealthyTable(),
          true,
          false,
@@ -275,7 +275,9 @@ public:
             // A fixed path, so that the port opens the device again when it comes back.
             args += {QStringLiteral("--link"), files.filePath(QStringLiteral("vorn6-link"))};
         }
-        harness = std::make_unique<WindowHarness>(Config(), args);
+        // Only a device that leaves commands unanswered needs the short time-out.
+        harness = std::make_unique<WindowHarness>(Config(), args,
+                                                  fault.commandsTimeOut ? ShortWaitTimes : WindowWaitTimes());
     }
 
     QString writeFile(const QString &name, const QStringList &records) const
@@ -301,7 +303,7 @@ public:
         timer.start();
         operation();
         const qint64 elapsed = timer.elapsed();
-        const qint64 perCommand = fault.commandsTimeOut ? TestWaitTimes.answerTimeoutMs + 50 : 50;
+        const qint64 perCommand = fault.commandsTimeOut ? harness->times.answerTimeoutMs + 50 : 50;
         const qint64 bound = pausesMs + qint64(commands) * perCommand + 3000;
         QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms for at most %2 commands (bound %3 ms)")
                                                   .arg(elapsed)

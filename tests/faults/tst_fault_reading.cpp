@@ -28,7 +28,7 @@ void tst_FaultReading::cell()
     Cell cell(Faults().at(fault), QStringLiteral("RawMap"), 0, true);
     QVERIFY(cell.harness->goOnline());
     const int commands = int(ReadablePrefix(cell.fault.table).size()) + 1;
-    cell.timed(commands, TestWaitTimes.tableSettleMs, [&cell] { cell.w().SyncWithVornSix(); });
+    cell.timed(commands, cell.harness->times.tableSettleMs, [&cell] { cell.w().SyncWithVornSix(); });
     cell.checkReadCopy(true);
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();

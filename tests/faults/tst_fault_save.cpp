@@ -50,7 +50,7 @@ void tst_FaultSave::cell()
         cell.dialogs().answer(MsgAnswer::Ok);
     }
     const int commands = 1 + int(ReadablePrefix(f.table).size()) + 1;
-    cell.timed(commands, TestWaitTimes.tableSettleMs, [&cell] { cell.w().cmdSaveMatrix_Click(); });
+    cell.timed(commands, cell.harness->times.tableSettleMs, [&cell] { cell.w().cmdSaveMatrix_Click(); });
 
     QCOMPARE(cell.sim().linesSinceMark().value(0), QStringLiteral("Comp\\r\\n"));
     cell.checkReadCopy(true);

@@ -40,7 +40,7 @@ void tst_FaultStartup::cell()
     }
     const int commands = ProbeLines + int(ReadablePrefix(f.table).size()) + 1;
     // The probe's 100 ms pause and the pause before the table read.
-    cell.timed(commands, 100 + TestWaitTimes.tableSettleMs, [&cell] { QVERIFY(cell.w().StartUp()); });
+    cell.timed(commands, 100 + cell.harness->times.tableSettleMs, [&cell] { QVERIFY(cell.w().StartUp()); });
     QCOMPARE(cell.w().Online, f.answersProbe);
     if (!f.answersProbe) {
         QCOMPARE(cell.dialogs().shown().size(), 2);

@@ -178,9 +178,11 @@ void tst_CompareWithFile::offlineLoadChangesOnlyTheWindowsTable()
 void tst_CompareWithFile::loadStopsAtARouteTheDeviceDidNotTake()
 {
     Files files;
-    RoutingWindow h(IniKeys, {QStringLiteral("--table"), files.write("device.vn6", DeviceTable),
-                              QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
-                              QStringLiteral("OR")});
+    RoutingWindow h(IniKeys,
+                    {QStringLiteral("--table"), files.write("device.vn6", DeviceTable),
+                     QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
+                     QStringLiteral("OR")},
+                    ShortWaitTimes);
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.SyncWithVornSix();

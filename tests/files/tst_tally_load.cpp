@@ -244,8 +244,10 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
 void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
 {
     // The device leaves every "ClrMap" unanswered: record 3, an unassignment, is refused.
-    WindowHarness h(IniKeys, {QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
-                              QStringLiteral("ClrMap")});
+    WindowHarness h(IniKeys,
+                    {QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
+                     QStringLiteral("ClrMap")},
+                    ShortWaitTimes);
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(3, QStringLiteral("[3][6][1][1][1][0][0][0]"));

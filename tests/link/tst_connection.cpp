@@ -111,7 +111,8 @@ void TestConnection::reopensLostPort()
 {
     QTemporaryDir links;
     const QString link = links.filePath(QStringLiteral("vorn6-link"));
-    WindowHarness h(SystemKeys, {"--link", link, "--hangup-after", "9", "--return-after", "200"});
+    WindowHarness h(SystemKeys, {"--link", link, "--hangup-after", "9", "--return-after", "200"},
+                    ShortWaitTimes);
     QVERIFY(h.goOnline());
     h.w().SendCommand(QStringLiteral("VER"));
     QVERIFY(!h.port.isOpen());

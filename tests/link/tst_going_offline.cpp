@@ -17,7 +17,7 @@ private slots:
 
 void TestGoingOffline::retryTwiceThenGiveUp()
 {
-    WindowHarness h({"System=S", "CommPort=3"}, {"--silent"});
+    WindowHarness h({"System=S", "CommPort=3"}, {"--silent"}, ShortWaitTimes);
     QVERIFY(h.readConfig());
     QVERIFY(h.port.open());
     h.dialogs.answer(MsgAnswer::Yes);

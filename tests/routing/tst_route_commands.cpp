@@ -289,7 +289,8 @@ void TestRouteCommands::clearLocalMaps()
 
 void TestRouteCommands::unansweredCommands()
 {
-    h = std::make_unique<WindowHarness>(QStringList{}, QStringList{QStringLiteral("--silent")});
+    h = std::make_unique<WindowHarness>(QStringList{}, QStringList{QStringLiteral("--silent")},
+                                        ShortWaitTimes);
     QVERIFY(openLine(*h));
     frmVorn6Main &w = h->w();
 

@@ -64,7 +64,7 @@ private:
 };
 QStringList slowAnswer(const QString &prefix)
 {
-    return {QStringLiteral("--delay"), QString::number(TestWaitTimes.answerTimeoutMs / 2),
+    return {QStringLiteral("--delay"), QString::number(ShortWaitTimes.answerTimeoutMs / 2),
             QStringLiteral("--only"), prefix};
 }
 
@@ -104,7 +104,8 @@ private slots:
 
 private:
     // A simulator that starts with the given table, and a window configured and online.
-    std::unique_ptr<WindowHarness> start(const QStringList &table, const QStringList &simArgs = {});
+    std::unique_ptr<WindowHarness> start(const QStringList &table, const QStringList &simArgs = {},
+                                         WaitTimes times = WindowWaitTimes());
     // A tally matrix file for the simulator's --table; "" when it cannot be written.
     QString writeTable(const QStringList &table);
 
@@ -128,14 +129,15 @@ QString TestTableReading::writeTable(const QStringList &table)
     return path;
 }
 
-std::unique_ptr<WindowHarness> TestTableReading::start(const QStringList &table, const QStringList &simArgs)
+std::unique_ptr<WindowHarness> TestTableReading::start(const QStringList &table, const QStringList &simArgs,
+                                                       WaitTimes times)
 {
     const QString path = writeTable(table);
     if (path.isEmpty()) {
         return nullptr;
     }
     auto h = std::make_unique<WindowHarness>(QStringList{},
-                                             QStringList{QStringLiteral("--table"), path} + simArgs);
+                                             QStringList{QStringLiteral("--table"), path} + simArgs, times);
     configureStudio(h->w());
     if (!openLine(*h)) {
         return nullptr;
@@ -234,7 +236,7 @@ void TestTableReading::unansweredEntryEndsTheReading()
 
     auto h = start({QStringLiteral("[3][4][1][2][1][0][0][0]"), QStringLiteral("[3][5][5][6][1][0][0][0]"),
                     QStringLiteral("[4][1][7][8][1][0][0][0]")},
-                   simArgs);
+                   simArgs, ShortWaitTimes);
     QVERIFY(h);
     frmVorn6Main &w = h->w();
     for (int row = 1; row <= 3; ++row) {
@@ -441,7 +443,7 @@ void TestTableReading::enterInTheOutputListDuringTheReading()
     QVERIFY(!path.isEmpty());
     RoutingWindow h(3, 4,
                     {QStringLiteral("--table"), path, QStringLiteral("--delay"),
-                     QString::number(TestWaitTimes.answerTimeoutMs / 2), QStringLiteral("--only"),
+                     QString::number(ShortWaitTimes.answerTimeoutMs / 2), QStringLiteral("--only"),
                      QStringLiteral("RawMap 1")});
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();

@@ -26,14 +26,16 @@ inline QStringList RoutingConfig(int outputs, int inputs)
 class RoutingWindow : public WindowHarness
 {
 public:
-    RoutingWindow(int outputs, int inputs, const QStringList &simArgs = {})
-        : WindowHarness(RoutingConfig(outputs, inputs), simArgs)
+    RoutingWindow(int outputs, int inputs, const QStringList &simArgs = {},
+                  WaitTimes times = WindowWaitTimes())
+        : WindowHarness(RoutingConfig(outputs, inputs), simArgs, times)
     {
     }
 
     // A configuration of the test's own (the lines of section "VornSix" after CommDevice).
-    explicit RoutingWindow(const QStringList &iniKeys, const QStringList &simArgs = {})
-        : WindowHarness(iniKeys, simArgs)
+    explicit RoutingWindow(const QStringList &iniKeys, const QStringList &simArgs = {},
+                           WaitTimes times = WindowWaitTimes())
+        : WindowHarness(iniKeys, simArgs, times)
     {
     }
 

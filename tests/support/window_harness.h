@@ -20,21 +20,29 @@ struct WaitTimes
     int tableSettleMs;
 };
 
-// Short enough that a test waits out many time-outs, long enough for every answer of the
-// simulator on a loaded machine, twice that under the sanitizers (they slow the program
-// and the simulator alike); assertions on time are made in terms of these values.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr WaitTimes TestWaitTimes{1000, 20};
-#else
-inline constexpr WaitTimes TestWaitTimes{500, 20};
-#endif
-
 // The program's own values, for the tests of the time-outs themselves.
 inline WaitTimes ProductWaitTimes()
 {
     const Platform defaults;
     return {defaults.answerTimeoutMs, defaults.tableSettleMs};
 }
+
+// Every window test: the program's time-out, which a device that answers never reaches
+// (so a loaded machine cannot make an answer late), and a short pause before a table read.
+inline WaitTimes WindowWaitTimes()
+{
+    return {ProductWaitTimes().answerTimeoutMs, 20};
+}
+
+// Tests whose device leaves commands unanswered: short enough that a test waits out many
+// time-outs, long enough for every answer of the simulator on a loaded machine, twice that
+// under the sanitizers (they slow the program and the simulator alike). Assertions on time
+// are made in terms of these values.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr WaitTimes ShortWaitTimes{1000, 20};
+#else
+inline constexpr WaitTimes ShortWaitTimes{500, 20};
+#endif
 
 // The real main window offscreen in a program directory of its own, with a Vorn6.ini
 // whose section "VornSix" points the port at a simulator of its own, and scripted
@@ -46,7 +54,7 @@ public:
     // iniKeys: the lines of section "VornSix" after its CommDevice line ("System=Studio A",
     // "Output 1=Cam 1,3,4" ...); simArgs: options for vorn6-sim.
     explicit WindowHarness(const QStringList &iniKeys, const QStringList &simArgs = {},
-                           WaitTimes waitTimes = TestWaitTimes)
+                           WaitTimes waitTimes = WindowWaitTimes())
         : sim(simArgs), times(waitTimes)
     {
         writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +

@@ -65,7 +65,8 @@ void tst_UnitCommands::systemInitClearsLocalRoutes()
 
 void tst_UnitCommands::systemRefreshEndsTestsEvenWithoutAnswer()
 {
-    UnitWindow m({QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Refresh")});
+    UnitWindow m({QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Refresh")},
+                 ShortWaitTimes);
     m.setOutputs({{1, 1}, {1, 2}, {2, 7}});
     m.selectOutput(3);
     QVERIFY(m.goOnline());

@@ -127,7 +127,8 @@ void tst_UnitStatus::incompleteBitsLeaveIndicators()
 {
     m.reset();
     m = std::make_unique<UnitWindow>(
-        QStringList{QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("BITS")});
+        QStringList{QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("BITS")},
+        ShortWaitTimes);
     QVERIFY(m->goOnline());
     frmVorn6Main &w = m->w();
     frmUnitBits &window = open();

@@ -14,7 +14,10 @@
 class UnitWindow
 {
 public:
-    explicit UnitWindow(const QStringList &simArgs = {}) : h({}, simArgs) {}
+    explicit UnitWindow(const QStringList &simArgs = {}, WaitTimes times = WindowWaitTimes())
+        : h({}, simArgs, times)
+    {
+    }
 
     frmVorn6Main &w() { return h.w(); }
 
