@@ -191,6 +191,7 @@ private slots:
     void dryRunPrintsTheLoadAndSendsNothing();
 
     void sendPrintsTheAnswer();
+    void sendWithoutAnAnswerExits1();
     void usageErrorsExit2_data();
     void usageErrorsExit2();
 };
@@ -455,6 +456,24 @@ void tst_Jobs::sendPrintsTheAnswer()
     QCOMPARE(raw.exitCode, 0);
     QCOMPARE(raw.out, QStringLiteral("GetMap 3  5\r\n[3][5][1][2][1][0][0][0]\r\n."));
     QCOMPARE(f.harness.sim.linesSinceMark(), OnlineLines + QStringList{QStringLiteral("GetMap 3  5\\r\\n")});
+}
+
+void tst_Jobs::sendWithoutAnAnswerExits1()
+{
+    // The device answers everything but "GetMap".
+    JobFixture f(DeviceTable,
+                 {QStringLiteral("--only"), QStringLiteral("GetMap"), QStringLiteral("--silent")});
+    f.harness.port.close();
+
+    const JobResult job = f.program.run({QStringLiteral("send"), QStringLiteral("GetMap 3  5")});
+
+    QCOMPARE(job.exitCode, 1);
+    QCOMPARE(job.out, QStringLiteral("\n"));
+    QVERIFY2(
+        job.err.contains(QStringLiteral("send: no complete answer to \"GetMap 3  5\" within the time-out")),
+        qPrintable(job.err));
+    QCOMPARE(f.harness.sim.receivedLines().mid(OnlineLines.size()),
+             QStringList{QStringLiteral("GetMap 3  5\\r\\n")});
 }
 
 void tst_Jobs::usageErrorsExit2_data()
