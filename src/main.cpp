@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     Platform platform{&port, &dialogs, &clock,
                       ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
                                                          AbsoluteArgumentPath(commandLine.configFile)),
-                      AbsoluteArgumentPath(commandLine.device)};
+                      DeviceArgument(commandLine.device)};
     platform.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     platform.trafficLog = AbsoluteArgumentPath(commandLine.trafficLog);
     // An end asked for during the start-up (inside a box or the table reading) is kept

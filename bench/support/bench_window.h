@@ -83,7 +83,7 @@ public:
         writeCrLfFile(dir.filePath(QStringLiteral("Vorn6.ini")),
                       QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} +
                           iniKeys);
-        port.setDevicePath(devicePath);
+        port.setAddress(ParseDeviceAddress(devicePath, {}).address);
         window = std::make_unique<frmVorn6Main>(
             Platform{&port, &dialogs, &clock, ConfigSearchInput{dir.path(), {}, {}, {}, {}}, {}});
     }

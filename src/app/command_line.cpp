@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include "cli/subcommand_line.h"
+#include "platform/device_address.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -70,8 +72,9 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("FILE"));
     const QCommandLineOption device(
         QStringLiteral("device"),
-        QStringLiteral("Open the serial device PATH instead of the configuration's CommDevice or CommPort."),
-        QStringLiteral("PATH"));
+        QStringLiteral("Open ADDRESS instead of the configuration's CommDevice or CommPort: a serial\n"
+                       "device path, tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217)."),
+        QStringLiteral("ADDRESS"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(config);
@@ -122,6 +125,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     };
     if (oneValue(config, result.configFile) && oneValue(device, result.device)) {
         oneValue(log, result.trafficLog);
+        if (const QString problem = DeviceOptionError(result.device); !problem.isEmpty()) {
+            result.action = CommandLine::Action::UsageError;
+            result.errorText = problem;
+        }
     }
     return result;
 }
@@ -129,6 +136,26 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 QString AbsoluteArgumentPath(const QString &path)
 {
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+QString DeviceOptionError(const QString &device)
+{
+    if (device.isEmpty()) {
+        return {};
+    }
+    const DeviceAddressParse parse = ParseDeviceAddress(device, QString());
+    return parse.address
+               ? QString()
+               : QStringLiteral("--device \"%1\" is not a device address: %2.").arg(device, parse.problem);
+}
+
+QString DeviceArgument(const QString &device)
+{
+    if (device.isEmpty()) {
+        return {};
+    }
+    const DeviceAddressParse parse = ParseDeviceAddress(device, QDir::currentPath());
+    return parse.address ? parse.address->text() : QString();
 }
 
 QStringList ArgumentList(int argc, char *argv[])

@@ -20,7 +20,8 @@ struct CommandLine
     Action action = Action::Run;
     // --config FILE: the only configuration file looked at, as given.
     QString configFile;
-    // --device PATH: opened in place of the configuration's CommDevice and CommPort.
+    // --device ADDRESS: opened in place of the configuration's CommDevice and CommPort; a
+    // path, tcp://HOST:PORT or rfc2217://HOST:PORT, refused here when it is none of them.
     QString device;
     // --log FILE: every exchange appended to FILE from start-up on.
     QString trafficLog;
@@ -38,8 +39,15 @@ constexpr int UsageErrorExitCode = 2;
 // "vorn6 7.4.2"
 [[nodiscard]] QString VersionText();
 
-// A file or device named on the command line as an absolute path; "" stays "".
+// A file named on the command line as an absolute path; "" stays "".
 [[nodiscard]] QString AbsoluteArgumentPath(const QString &path);
+
+// Why --device's value is no device address (a path, tcp://HOST:PORT or
+// rfc2217://HOST:PORT), as a usage error; "" when it is one or is "".
+[[nodiscard]] QString DeviceOptionError(const QString &device);
+
+// --device's value as it is opened: a path made absolute, a network address as it is.
+[[nodiscard]] QString DeviceArgument(const QString &device);
 
 // argv as text, for ParseCommandLine before any application object exists.
 [[nodiscard]] QStringList ArgumentList(int argc, char *argv[]);

@@ -194,6 +194,8 @@ public:
     void GetVersion();
     void MakeInfoString();
     void cmdOnline_Click();
+    // While online: the online button shows whether the line is there or lost.
+    void ShowLinkState();
 
     // ---- Advanced console ----
     void Check2_Click();

@@ -64,7 +64,7 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
         ReportOnTerminal(reason);
         m_platform.dialogs->messageBox(
             {QStringLiteral("The Serial Com port") + NumberText(VornSixCommport) + QLatin1String(" (") +
-                 m_platform.port->devicePath() +
+                 m_platform.port->address().text() +
                  QLatin1String(")\rIs not available\rPlease correct and try again\r") + reason,
              QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
         GoOffline();

@@ -96,7 +96,7 @@ private:
         Platform platform{&m_port, &m_dialogs, &m_clock,
                           ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
                                                              AbsoluteArgumentPath(m_line.configFile)),
-                          AbsoluteArgumentPath(m_line.device)};
+                          DeviceArgument(m_line.device)};
         platform.trafficLog = AbsoluteArgumentPath(m_line.trafficLog);
         return platform;
     }
@@ -121,9 +121,9 @@ private:
             status =
                 fail(m_port.isOpen()
                          ? QStringLiteral("the device did not answer on %1; only the probe was sent to it")
-                               .arg(m_port.devicePath())
-                         : QStringLiteral("the serial device %1 could not be opened; nothing was sent")
-                               .arg(m_port.devicePath()));
+                               .arg(m_port.address().text())
+                         : QStringLiteral("the device %1 could not be opened; nothing was sent")
+                               .arg(m_port.address().text()));
             return false;
         }
         return true;

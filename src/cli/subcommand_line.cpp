@@ -1,5 +1,7 @@
 #include "cli/subcommand_line.h"
 
+#include "app/command_line.h"
+
 #include <QCommandLineParser>
 
 #include <array>
@@ -97,7 +99,7 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("PATH"));
+    const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("ADDRESS"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     parser.addOption(config);
@@ -144,13 +146,16 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     line.configFile = parser.value(config);
     line.device = parser.value(device);
     line.trafficLog = parser.value(log);
+    if (const QString problem = DeviceOptionError(line.device); !problem.isEmpty()) {
+        return failed(line, jobWord + QLatin1String(": ") + problem);
+    }
     return line;
 }
 
 QString SubcommandHelpText()
 {
     return QStringLiteral(
-        "Jobs: vorn6 [--config FILE] [--device PATH] [--log FILE] JOB ARGUMENT [options]\n"
+        "Jobs: vorn6 [--config FILE] [--device ADDRESS] [--log FILE] JOB ARGUMENT [options]\n"
         "(those three as for the window); no window is opened and no display is needed.\n"
         "  backup FILE               read the system's table (as an online Save does) and\n"
         "                            write it to FILE; an existing FILE is replaced only by\n"

@@ -22,7 +22,7 @@ struct SubcommandLine
     bool raw = false;
     bool verbose = false;
     QString configFile; // --config FILE, "" when not given
-    QString device;     // --device PATH, "" when not given
+    QString device;     // --device ADDRESS, "" when not given
     QString trafficLog; // --log FILE, "" when not given
     QString errorText;  // why the line is not usable; "" when it is
 };

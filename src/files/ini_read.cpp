@@ -3,6 +3,7 @@
 #include "files/config_values.h"
 #include "files/ini_file.h"
 #include "panels/multi_column_list.h"
+#include "platform/device_address.h"
 #include "platform/serial_port.h"
 
 #include <QDir>
@@ -60,19 +61,27 @@ bool frmVorn6Main::IniRead()
         return false;
     }
 
+    // The command line's device was checked when the program started; a relative path
+    // in the file is beside the file that names it.
+    const QString device =
+        !m_platform.device.isEmpty() ? m_platform.device : ini.value(Section, QStringLiteral("CommDevice"));
+    std::optional<DeviceAddress> address;
+    if (!device.isEmpty()) {
+        const DeviceAddressParse parse =
+            ParseDeviceAddress(device, QFileInfo(m_configSearch.chosen).absolutePath());
+        if (!parse.address) {
+            m_configRefusal = QStringLiteral("The CommDevice value \"%1\" in the Vorn6.ini file is not a "
+                                             "device address: %2\r\nPlease correct the file and start again")
+                                  .arg(device, parse.problem);
+            return false;
+        }
+        address = parse.address;
+    }
+
     SystemName = system;
     VornSixCommport = CommPortNumber(ini.value(Section, QStringLiteral("CommPort")));
     m_platform.port->setPortNumber(VornSixCommport);
-    // --device wins over both keys; a relative device is beside the file that names it.
-    const QString device = ini.value(Section, QStringLiteral("CommDevice"));
-    if (!m_platform.device.isEmpty()) {
-        m_platform.port->setDevicePath(m_platform.device);
-    } else if (!device.isEmpty()) {
-        m_platform.port->setDevicePath(
-            QFileInfo(m_configSearch.chosen).absoluteDir().absoluteFilePath(device));
-    } else {
-        m_platform.port->setDevicePath(QString());
-    }
+    m_platform.port->setAddress(address);
     EnabledUnitString = enabledUnits;
 
     List1->setColumnWidthUnits(0, 30);

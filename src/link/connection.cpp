@@ -39,8 +39,7 @@ bool frmVorn6Main::GoOnline()
             cmdRefresh->setEnabled(true);
             Check1->setEnabled(true);
             Check2->setEnabled(true);
-            cmdOnline->setText(QStringLiteral("Online"));
-            SetBackColour(cmdOnline, Colours::Green);
+            ShowLinkState();
             GetVersion();
         } else {
             const MsgAnswer answer = m_platform.dialogs->messageBox(
@@ -69,9 +68,26 @@ void frmVorn6Main::GoOffline()
     chkTest->setEnabled(false);
     cmdOnline->setText(QStringLiteral("OFFLINE"));
     SetBackColour(cmdOnline, Colours::LightRed);
+    cmdOnline->setToolTip(QString());
     cmdRefresh->setEnabled(false);
     Check1->setEnabled(false);
     Check2->setEnabled(false);
+}
+
+void frmVorn6Main::ShowLinkState()
+{
+    if (!Online) {
+        return;
+    }
+    const bool lost = m_platform.port->isLost();
+    const QString caption = lost ? QStringLiteral("LINK LOST") : QStringLiteral("Online");
+    // Set only on a change: a table read passes here once per entry.
+    if (cmdOnline->text() != caption) {
+        cmdOnline->setText(caption);
+        SetBackColour(cmdOnline, lost ? Colours::Amber : Colours::Green);
+        cmdOnline->setToolTip(lost ? PlainToolTip(m_platform.port->failureReason()) : QString());
+        cmdOnline->repaint();
+    }
 }
 
 void frmVorn6Main::GetVersion()

@@ -25,12 +25,16 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
     Timer2->start();
     lblError->setText(QString());
     FlushQueue();
+    // A line lost earlier (adapter unplugged, connection dropped) is tried once more, so
+    // that the command after a replug or a device server's restart gets through.
+    m_platform.port->reopenLost();
     // One byte per character on the line.
     const QString line = CommandString + QLatin1String("\r\n");
     const QDateTime sentAt = m_platform.clock->now();
     m_platform.port->write(line.toLatin1());
     WaitForResponse();
     LogExchange(sentAt, line);
+    ShowLinkState();
     Response = GetResponse(IBuffer);
     const bool arrived = !IBuffer.isEmpty();
     if (Check2->isChecked() && Verbose) {

@@ -1,14 +1,37 @@
 #include "platform/serial_port.h"
 
-#include "platform/port_failure.h"
+#include "platform/local_serial_line.h"
+#include "platform/rfc2217_serial_line.h"
+#include "platform/tcp_serial_line.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
 
-SerialPort::SerialPort(QObject *parent) : QObject(parent)
+namespace {
+
+std::unique_ptr<SerialLine> makeLine(const DeviceAddress &address)
 {
-    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::received);
+    switch (address.kind) {
+    case DeviceAddress::Kind::Path:
+        return std::make_unique<LocalSerialLine>(address.path);
+    case DeviceAddress::Kind::RawTcp:
+        return std::make_unique<TcpSerialLine>(address.host, address.port);
+    case DeviceAddress::Kind::Rfc2217:
+        return std::make_unique<Rfc2217SerialLine>(address.host, address.port);
+    }
+    return nullptr;
 }
+
+void sleepFor(qint64 msecs)
+{
+    if (msecs > 0) {
+        QThread::msleep(static_cast<unsigned long>(msecs));
+    }
+}
+
+} // namespace
+
+SerialPort::SerialPort(QObject *parent) : QObject(parent) {}
 
 SerialPort::~SerialPort()
 {
@@ -20,55 +43,57 @@ void SerialPort::setPortNumber(uint8_t number)
     m_number = number;
 }
 
-void SerialPort::setDevicePath(const QString &path)
+void SerialPort::setAddress(const std::optional<DeviceAddress> &address)
 {
-    m_path = path;
+    m_address = address;
 }
 
-QString SerialPort::devicePath() const
+DeviceAddress SerialPort::address() const
 {
-    if (!m_path.isEmpty()) {
-        return m_path;
+    if (m_address) {
+        return *m_address;
     }
-    return QStringLiteral("/dev/ttyS%1").arg(m_number > 0 ? m_number - 1 : 0);
+    return DeviceAddress::localPath(QStringLiteral("/dev/ttyS%1").arg(m_number > 0 ? m_number - 1 : 0));
 }
 
 bool SerialPort::open()
 {
+    return openLine(ConnectTimeoutMs);
+}
+
+void SerialPort::reopenLost()
+{
+    if (m_lost) {
+        openLine(0);
+    }
+}
+
+bool SerialPort::openLine(int connectMsecs)
+{
     close();
-    m_port.setPortName(devicePath());
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        m_lastError = m_port.errorString();
-        m_failureReason = PortFailureReason(devicePath(), m_port.error(), m_lastError);
+    m_line = makeLine(address());
+    connect(m_line.get(), &SerialLine::received, this, &SerialPort::received);
+    if (!m_line->open(connectMsecs)) {
+        m_failureReason = m_line->reason();
+        m_line.reset();
         return false;
     }
-    m_port.setBaudRate(QSerialPort::Baud9600);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
-    // Whatever the line held before the open is no answer to anything.
-    m_port.clear();
-    m_lastError.clear();
     m_failureReason.clear();
+    m_lost = false;
     return true;
 }
 
 void SerialPort::close()
 {
-    if (m_port.isOpen()) {
-        m_port.close();
+    if (m_line) {
+        m_line->close();
+        m_line.reset();
     }
 }
 
 bool SerialPort::isOpen() const
 {
-    return m_port.isOpen();
-}
-
-QString SerialPort::errorString() const
-{
-    return m_lastError;
+    return m_line && m_line->isOpen();
 }
 
 QString SerialPort::failureReason() const
@@ -78,66 +103,52 @@ QString SerialPort::failureReason() const
 
 qint64 SerialPort::bytesWaiting()
 {
-    if (!m_port.isOpen()) {
+    if (!isOpen()) {
         return 0;
     }
-    if (!m_port.waitForReadyRead(0)) {
-        if (m_port.error() == QSerialPort::TimeoutError || m_port.error() == QSerialPort::NoError) {
-            m_port.clearError();
-        } else {
-            markLost();
-            return 0;
-        }
+    const qint64 waiting = m_line->bytesWaiting();
+    if (waiting < 0) {
+        markLost();
+        return 0;
     }
-    return m_port.bytesAvailable();
+    return waiting;
 }
 
 QByteArray SerialPort::read(qint64 count)
 {
-    return m_port.isOpen() ? m_port.read(count) : QByteArray();
+    return isOpen() ? m_line->read(count) : QByteArray();
 }
 
 QByteArray SerialPort::peek(qint64 count)
 {
-    return m_port.isOpen() ? m_port.peek(count) : QByteArray();
+    return isOpen() ? m_line->peek(count) : QByteArray();
 }
 
 void SerialPort::write(const QByteArray &data)
 {
-    if (!m_port.isOpen()) {
-        return;
+    if (isOpen() && !m_line->write(data)) {
+        markLost();
     }
-    m_port.write(data);
-    m_port.flush();
 }
 
-SerialPort::Wait SerialPort::waitForData(int msecs)
+void SerialPort::waitForData(int msecs)
 {
-    if (!m_port.isOpen()) {
-        QThread::msleep(static_cast<unsigned long>(qMax(msecs, 0)));
-        return Wait::TimedOut;
-    }
-    if (m_port.bytesAvailable() > 0) {
-        return Wait::DataArrived;
-    }
     const QDeadlineTimer deadline(qMax(msecs, 0));
-    if (m_port.waitForReadyRead(msecs)) {
-        return Wait::DataArrived;
+    if (!isOpen()) {
+        sleepFor(msecs);
+        return;
     }
-    if (m_port.error() == QSerialPort::TimeoutError || m_port.error() == QSerialPort::NoError) {
-        m_port.clearError();
-        return Wait::TimedOut;
+    if (m_line->waitForData(msecs) == SerialLine::Wait::Lost) {
+        // Closed once; the rest of the wait is slept out, so that the caller's time-out
+        // still holds and nothing spins.
+        markLost();
+        sleepFor(deadline.remainingTime());
     }
-    // Any other failure is a vanished device: close it once and sleep out the wait, so
-    // that the caller's time-out still holds and nothing spins.
-    markLost();
-    QThread::msleep(static_cast<unsigned long>(deadline.remainingTime()));
-    return Wait::Lost;
 }
 
 void SerialPort::markLost()
 {
-    m_lastError = m_port.errorString();
-    m_port.clearError();
+    m_failureReason = m_line->reason();
     close();
+    m_lost = true;
 }

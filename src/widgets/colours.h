@@ -9,6 +9,8 @@ namespace Colours {
 inline const QColor Red{255, 0, 0};
 inline const QColor Green{0, 255, 0};
 inline const QColor LightRed{255, 128, 128};
+// The online button while the line to the device is lost.
+inline const QColor Amber{255, 191, 0};
 inline const QColor Black{0, 0, 0};
 inline const QColor ListText{82, 82, 169};
 // The background of the rows a search found.

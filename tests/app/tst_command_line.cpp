@@ -40,6 +40,17 @@ void TestCommandLine::parse_data()
                             << u"/dev/ttyUSB0"_s << u""_s;
     QTest::newRow("both") << QStringList{u"--device=/dev/ttyS3"_s, u"--config"_s, u"b.ini"_s} << A::Run
                           << u"b.ini"_s << u"/dev/ttyS3"_s << u""_s;
+    QTest::newRow("raw TCP device") << QStringList{u"--device=tcp://studio-cpu:4001"_s} << A::Run << u""_s
+                                    << u"tcp://studio-cpu:4001"_s << u""_s;
+    QTest::newRow("RFC 2217 device") << QStringList{u"--device"_s, u"rfc2217://[fd00::7]:2217"_s} << A::Run
+                                     << u""_s << u"rfc2217://[fd00::7]:2217"_s << u""_s;
+    QTest::newRow("device without port")
+        << QStringList{u"--device=tcp://studio-cpu"_s} << A::UsageError << u""_s << u"tcp://studio-cpu"_s
+        << u"--device \"tcp://studio-cpu\" is not a device address: the port number is missing."_s;
+    QTest::newRow("device of no kind")
+        << QStringList{u"--device=telnet://cpu:23"_s} << A::UsageError << u""_s << u"telnet://cpu:23"_s
+        << u"--device \"telnet://cpu:23\" is not a device address: \"telnet://\" is not a kind of address; "
+           "give a device path, tcp://HOST:PORT or rfc2217://HOST:PORT."_s;
     QTest::newRow("help") << QStringList{u"--help"_s} << A::Help << u""_s << u""_s << u""_s;
     QTest::newRow("-h") << QStringList{u"-h"_s} << A::Help << u""_s << u""_s << u""_s;
     QTest::newRow("version") << QStringList{u"--version"_s} << A::Version << u""_s << u""_s << u""_s;
@@ -75,7 +86,7 @@ void TestCommandLine::parse()
     QTEST(line.device, "device");
     QTEST(line.errorText, "error");
     QVERIFY2(line.helpText.startsWith(QLatin1String("Usage: vorn6 [options]\n")), qPrintable(line.helpText));
-    for (const char *option : {"--help", "--version", "--config <FILE>", "--device <PATH>"}) {
+    for (const char *option : {"--help", "--version", "--config <FILE>", "--device <ADDRESS>"}) {
         QVERIFY2(line.helpText.contains(QLatin1String(option)), option);
     }
     QVERIFY(!line.helpText.contains(QLatin1String("platform")));

@@ -23,6 +23,7 @@ private slots:
     void missingConfigOption();
     void limitPassed_data();
     void limitPassed();
+    void malformedAddress();
     void deviceAnswers();
     void portHeldElsewhere();
     void portNumberOnly();
@@ -136,7 +137,7 @@ void TestStartUp::configElsewhere()
         ini.write("CommDevice=" + commDevice.toUtf8() + "\r\n");
     }
     ini.close();
-    h.port.setDevicePath(QString());
+    h.port.setAddress(std::nullopt);
     h.window = std::make_unique<frmVorn6Main>(
         h.platform(option ? path : QString(), deviceOption ? h.sim.devicePath() : QString()));
 
@@ -185,6 +186,24 @@ void TestStartUp::limitPassed_data()
 }
 
 // Beyond the tables' size the file is refused with the limit named, not cut short.
+// A CommDevice that is no address stops the start with the key and the value named;
+// nothing reaches the device the harness set up.
+void TestStartUp::malformedAddress()
+{
+    WindowHarness h({});
+    h.writeIni({"[VornSix]", "System=Studio A", "CommDevice=tcp://studio-cpu", "Output 1=Cam 1,1,1"});
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(!h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    verifyBox(
+        h.dialogs.shown().first(),
+        QStringLiteral("The CommDevice value \"tcp://studio-cpu\" in the Vorn6.ini file is not a device "
+                       "address: the port number is missing\r\nPlease correct the file and start again"),
+        QStringLiteral("Configuration Error"), MsgButtons::Ok, MsgIcon::None);
+    QVERIFY(!h.port.isOpen());
+    QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
 void TestStartUp::limitPassed()
 {
     QFETCH(QStringList, keys);
@@ -247,7 +266,7 @@ void TestStartUp::portHeldElsewhere()
 {
     WindowHarness h(StudioKeys);
     SerialPort other;
-    other.setDevicePath(h.sim.devicePath());
+    other.setAddress(ParseDeviceAddress(h.sim.devicePath(), {}).address);
     QVERIFY(other.open());
     h.dialogs.answer(MsgAnswer::Ok);
     h.dialogs.answer(MsgAnswer::No);

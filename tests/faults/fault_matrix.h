@@ -141,15 +141,16 @@ inline const QList<DeviceFault> &Faults()
          true,
          false,
          true},
+        // Back before the next command, which opens it again and carries on.
         {"hang-up, then the device returns",
          Family::Silence,
-         {"--hangup-after", "2", "--return-after", "300"},
+         {"--hangup-after", "2", "--return-after", "0"},
          HealthyTable(),
          true,
          false,
          true,
          false,
-         true,
+         false,
          true},
         {"answer 100 ms before the time-out",
          Family::Slow,
@@ -361,7 +362,7 @@ public:
 
     // After a fault the operator routes input 2 to output 2 with Right and Enter in the
     // output list: the device receives the route once it is there to hear it. A device
-    // that came back is reached by going offline and online again.
+    // that came back is reached with no extra click while the window is online.
     void checkRouteGoesOut()
     {
         if (fault.lateAnswer) {
@@ -370,12 +371,11 @@ public:
         }
         if (fault.deviceReturns) {
             QVERIFY(!sim().waitForNewDevice(5000).isEmpty());
-            if (w().Online) {
+            if (!w().Online) {
+                dialogs().answer(MsgAnswer::Ok);
                 w().cmdOnline_Click();
+                QVERIFY(w().Online);
             }
-            dialogs().answer(MsgAnswer::Ok);
-            w().cmdOnline_Click();
-            QVERIFY(w().Online);
         }
         if (!w().Online || !sim().isRunning() || (isHangUp() && !fault.deviceReturns)) {
             return;

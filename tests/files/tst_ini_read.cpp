@@ -176,6 +176,10 @@ void TestIniRead::commDevice_data()
 
     QTest::newRow("absolute") << "/dev/ttyUSB7"
                               << "/dev/ttyUSB7";
+    QTest::newRow("raw TCP") << "tcp://studio-cpu:4001"
+                             << "tcp://studio-cpu:4001";
+    QTest::newRow("RFC 2217") << "RFC2217://[::1]:2217"
+                              << "rfc2217://[::1]:2217";
     QTest::newRow("relative to the program") << "link/port"
                                              << "@/link/port";
     QTest::newRow("none: port number") << ""
@@ -190,7 +194,7 @@ void TestIniRead::commDevice()
     h.writeIni({"[VornSix]", "System=S", "CommPort=3", "CommDevice=" + value});
     QVERIFY(h.w().IniRead());
     expected.replace(u'@', h.dir.path());
-    QCOMPARE(h.port.devicePath(), expected);
+    QCOMPARE(h.port.address().text(), expected);
 }
 
 // A file as an editor on another system might leave it: a byte order mark, CR LF, tabs,

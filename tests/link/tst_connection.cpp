@@ -118,7 +118,7 @@ void TestConnection::reopensLostPort()
     QVERIFY(!h.port.isOpen());
     // The device is back once it can be opened again.
     SerialPort probe;
-    probe.setDevicePath(link);
+    probe.setAddress(DeviceAddress::localPath(link));
     QTRY_VERIFY(probe.open());
     probe.close();
     QTest::mouseClick(h.w().cmdOnline, Qt::LeftButton);

@@ -70,7 +70,7 @@ private:
 QString openFailure(const QString &path)
 {
     SerialPort port;
-    port.setDevicePath(path);
+    port.setAddress(DeviceAddress::localPath(path));
     if (port.open()) {
         return u"opened"_s;
     }
@@ -149,7 +149,7 @@ void TestPortFailure::heldByLock()
 {
     SimProcess sim;
     SerialPort holder;
-    holder.setDevicePath(sim.devicePath());
+    holder.setAddress(DeviceAddress::localPath(sim.devicePath()));
     QVERIFY(holder.open());
     QCOMPARE(openFailure(sim.devicePath()),
              sim.devicePath() + u" is in use by tst_port_failure (process %1)"_s.arg(getpid()));

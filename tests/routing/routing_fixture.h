@@ -33,7 +33,7 @@ inline void configureRows(frmVorn6Main &w, const QList<UnitChannel> &outputs,
 // Opens the line to the harness's simulator and marks the window online.
 inline bool openLine(WindowHarness &h)
 {
-    h.port.setDevicePath(h.sim.devicePath());
+    h.port.setAddress(ParseDeviceAddress(h.sim.devicePath(), {}).address);
     if (!h.port.open()) {
         return false;
     }

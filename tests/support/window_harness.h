@@ -60,7 +60,7 @@ public:
         writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +
                  iniKeys);
         // Tests that open the port before reading the configuration reach their own simulator too.
-        port.setDevicePath(sim.devicePath());
+        port.setAddress(ParseDeviceAddress(sim.devicePath(), {}).address);
         window = std::make_unique<frmVorn6Main>(platform());
     }
 

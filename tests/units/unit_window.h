@@ -53,7 +53,7 @@ public:
 
     bool goOnline()
     {
-        h.port.setDevicePath(h.sim.devicePath());
+        h.port.setAddress(ParseDeviceAddress(h.sim.devicePath(), {}).address);
         if (!h.port.open()) {
             return false;
         }
