@@ -320,6 +320,10 @@ int PtyServer::run()
         Micros t = now();
         if (m_hangupAt >= 0 && t >= m_hangupAt) {
             closePty();
+            // As a by-id link goes with its adapter: nothing opens a freed pty by this name.
+            if (!m_options.linkPath.isEmpty()) {
+                ::unlink(QFile::encodeName(m_options.linkPath).constData());
+            }
             m_hangupAt = -1;
             m_output.clear();
             m_lines.clear();

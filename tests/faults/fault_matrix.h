@@ -272,8 +272,9 @@ public:
         if (deviceHoldsTable) {
             args += {QStringLiteral("--table"), writeFile(QStringLiteral("device.vn6"), fault.table)};
         }
-        if (fault.deviceReturns) {
-            // A fixed path, so that the port opens the device again when it comes back.
+        if (fault.deviceReturns || fault.simArgs.contains(QStringLiteral("--hangup-after"))) {
+            // A fixed path, so that the port opens the device again when it comes back, and
+            // never a freed pty that another program has been given.
             args += {QStringLiteral("--link"), files.filePath(QStringLiteral("vorn6-link"))};
         }
         // Only a device that leaves commands unanswered needs the short time-out.

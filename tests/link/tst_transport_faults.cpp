@@ -1,7 +1,9 @@
 #include "support/window_harness.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 // How one exchange ends when the device misbehaves: every command ends by the program's
@@ -76,7 +78,13 @@ void tst_TransportFaults::leftoverAfterDotNeverReachesNextCommand()
 
 void tst_TransportFaults::deviceVanishingMidAnswer()
 {
-    WindowHarness h({}, {QStringLiteral("--hangup-after"), QStringLiteral("1")}, ProductWaitTimes());
+    // Reached by a link, as a /dev/serial/by-id name, that goes when the adapter goes: the
+    // system may give the freed pty to another program.
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("vorn6-link"));
+    WindowHarness h({},
+                    {QStringLiteral("--link"), link, QStringLiteral("--hangup-after"), QStringLiteral("1")},
+                    ProductWaitTimes());
     QVERIFY(h.port.open());
     QElapsedTimer timer;
     timer.start();
@@ -86,11 +94,15 @@ void tst_TransportFaults::deviceVanishingMidAnswer()
     QVERIFY(timer.elapsed() < 2600);
     QCOMPARE(h.w().lblError->text(), QStringLiteral("Comm Error!"));
     QVERIFY(!h.port.isOpen());
+    QVERIFY(h.port.isLost());
 
+    // The next command tries the missing device once, fails at once and waits out its time.
+    QTRY_VERIFY(!QFile::exists(link));
     timer.restart();
     QVERIFY(!h.w().SendCommand(QStringLiteral("VER")));
     QVERIFY(timer.elapsed() >= 1990);
     QCOMPARE(h.w().Response, QString());
+    QVERIFY(h.port.isLost());
 }
 
 void tst_TransportFaults::closedPortEndsByTimeOut()
