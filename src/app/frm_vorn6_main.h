@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -239,7 +240,9 @@ public:
     void MapTableCompress();
 
     // ---- Reading the whole table ----
-    void GetAllRawMappings();
+    // True when the device answered; without any answer to the first request the table
+    // and rows are left as they were.
+    bool GetAllRawMappings();
     void SyncWithVornSix();
     int16_t FindOutputMapping();
     int16_t FindInputSourceMapping();
@@ -248,7 +251,8 @@ public:
     void cmdCancelDownload_Click();
 
     // ---- Route editing ----
-    void MapCurrent();
+    // True when the route was taken (offline always; online when the device answered).
+    bool MapCurrent();
     void MapBool(uint8_t BoolOp);
     void ShowMappingInList(int OutputListPointer);
     void cmdMapIt_Click();
@@ -446,4 +450,14 @@ private:
     // True while GetAllRawMappings runs, also after "Cancel" until it has returned.
     bool m_readingTable = false;
     QDateTime m_tableReadAt;
+    // The routes of the rows, kept while the device's table is read.
+    struct TableCopy
+    {
+        int16_t mapStrings = 0;
+        QStringList localMaps;
+        QStringList outMaps;
+    };
+    [[nodiscard]] TableCopy CopyOfTable() const;
+    void RestoreTable(const TableCopy &Copy);
+    [[nodiscard]] static QString TableNotReadText();
 };

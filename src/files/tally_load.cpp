@@ -62,17 +62,12 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
         if (Online) {
             // A route command that draws no answer at all leaves the device's table unknown:
             // the load stops there as for a refused route, rather than store routes the
-            // device never heard and wait 2 s for each record of a device that is gone.
-            if (CurrentBooleanMode.toInt() == 0) {
-                ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel) &&
-                     !IBuffer.isEmpty();
-            } else {
-                SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
-                ok = !IBuffer.isEmpty() &&
-                     SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
-                                    CurrentBooleanInUnit, CurrentBooleanInChannel,
-                                    CurrentBooleanMode.toInt()) &&
-                     !IBuffer.isEmpty();
+            // device never heard and wait for each record of a device that is gone.
+            ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
+            if (ok && CurrentBooleanMode.toInt() != 0) {
+                ok =
+                    SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
+                                   CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt());
             }
         }
         if (!ok) {

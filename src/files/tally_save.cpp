@@ -83,7 +83,10 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
 
 QString frmVorn6Main::ReadTableForSave()
 {
-    GetAllRawMappings();
+    if (!GetAllRawMappings()) {
+        return QStringLiteral("the device did not answer when its table was asked for; the list keeps the "
+                              "routes it showed");
+    }
     // The reading ends at the device's end-of-table answer (or "Cancel"); one that ended
     // on a missing or unfinished answer holds part of the table at best, and writing it
     // would replace a whole file with that part.

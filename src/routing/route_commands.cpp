@@ -79,8 +79,10 @@ bool frmVorn6Main::SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, cons
         CurrentMapstring.clear();
         return cleared;
     }
-    if (Online) {
-        SendCommand(CommandLine);
+    // A route that drew no answer at all may not have reached the device: the window keeps
+    // what it showed rather than claim a route the device never got.
+    if (Online && !SendCommand(CommandLine)) {
+        return false;
     }
     CurrentMapstring = RouteString;
     return true;

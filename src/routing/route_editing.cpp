@@ -16,23 +16,24 @@ constexpr int FullInputListHeight = 4110 / 15;
 
 } // namespace
 
-void frmVorn6Main::MapCurrent()
+bool frmVorn6Main::MapCurrent()
 {
     const int listRow = List1->selectedRow();
     const int n = list2->selectedRow();
     if (listRow < 0 || n < 0) {
-        return;
+        return false;
     }
     const int k = listRow + 1;
     const QString before = LocalMaps.value(k);
     if (!SetMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(n), InChannels.value(n))) {
-        return;
+        return false;
     }
     LocalMaps.set(k, CurrentMapstring);
     ShowMappingInList(k);
     RecordRouteChange(k, before);
     txtInput->setText(QString::number(n));
     List1->setFocus();
+    return true;
 }
 
 void frmVorn6Main::MapBool(uint8_t BoolOp)
@@ -41,12 +42,14 @@ void frmVorn6Main::MapBool(uint8_t BoolOp)
     const int mappedRow = List1->selectedRow() + 1;
     const QString before = LocalMaps.value(mappedRow);
     m_holdRouteChanges = true;
-    MapCurrent();
+    // "AND" or "OR" after an unanswered "Map" would combine with an input the device may
+    // not have.
+    const bool firstTaken = MapCurrent();
     m_holdRouteChanges = false;
     const int listRow = List1->selectedRow();
     const int p = list2->selectedRow();
     const int q = list3->selectedRow();
-    if (listRow >= 0 && p >= 0 && q >= 0) {
+    if (firstTaken && listRow >= 0 && p >= 0 && q >= 0) {
         const int k = listRow + 1;
         if (SetBoolMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(p), InChannels.value(p),
                            InUnits.value(q), InChannels.value(q), BoolOp)) {

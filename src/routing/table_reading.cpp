@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,19 +17,20 @@ constexpr int CaptionIntervalMs = 100;
 constexpr int16_t LastEntry = 999;
 } // namespace
 
-void frmVorn6Main::GetAllRawMappings()
+bool frmVorn6Main::GetAllRawMappings()
 {
     // A reading started from an event pumped by a running one would interleave with it.
     if (m_readingTable) {
-        return;
+        return false;
     }
     m_readingTable = true;
-    // The table becomes the device's: earlier changes no longer apply to it.
-    RouteUndo->clear();
     // Seen after a pump: a window that was shown and is hidden now has been closed, and
     // a program that was online and is offline now has been taken off the line.
     const bool shownAtStart = isVisible();
     const bool onlineAtStart = Online;
+    // Put back when the device does not answer at all: its table is unknown, not empty.
+    const TableCopy before = CopyOfTable();
+    bool answered = true;
     MapStrings = 0;
     ClearLocalMaps();
     int16_t n = 1;
@@ -43,7 +45,7 @@ void frmVorn6Main::GetAllRawMappings()
     while (DownloadActive) {
         QCoreApplication::processEvents();
         if (!alive) {
-            return;
+            return false;
         }
         if ((shownAtStart && !isVisible()) || (onlineAtStart && !Online)) {
             DownloadActive = false;
@@ -51,6 +53,7 @@ void frmVorn6Main::GetAllRawMappings()
         }
         const QString s = GetRawMapping(n);
         if (s.isEmpty() || CurrentOutUnit == 0) {
+            answered = n > 1 || !IBuffer.isEmpty();
             // The entry past the last one answers with output 0: the table was read whole.
             if (!s.isEmpty()) {
                 m_tableReadAt = m_platform.clock->now();
@@ -85,8 +88,36 @@ void frmVorn6Main::GetAllRawMappings()
     lblDownloading->setUpdatesEnabled(true);
     EnableControls(true);
     cmdCancelDownload->hide();
-    MapStrings = int16_t(n - 1);
+    if (answered) {
+        MapStrings = int16_t(n - 1);
+        // The table is the device's now: earlier changes no longer apply to it.
+        RouteUndo->clear();
+    } else {
+        RestoreTable(before);
+    }
     m_readingTable = false;
+    return answered;
+}
+
+frmVorn6Main::TableCopy frmVorn6Main::CopyOfTable() const
+{
+    TableCopy copy;
+    copy.mapStrings = MapStrings;
+    // Row OutputCount + 1 is the spare row of the outputs that are not configured.
+    for (int k = 0; k <= OutputCount + 1; ++k) {
+        copy.localMaps.append(LocalMaps.value(k));
+        copy.outMaps.append(OutMaps.value(k));
+    }
+    return copy;
+}
+
+void frmVorn6Main::RestoreTable(const TableCopy &Copy)
+{
+    MapStrings = Copy.mapStrings;
+    for (int k = 0; k < Copy.localMaps.size(); ++k) {
+        LocalMaps.set(k, Copy.localMaps.at(k));
+        OutMaps.set(k, Copy.outMaps.at(k));
+    }
 }
 
 void frmVorn6Main::SyncWithVornSix()
@@ -95,13 +126,25 @@ void frmVorn6Main::SyncWithVornSix()
         return;
     }
     const QPointer<frmVorn6Main> alive(this);
-    GetAllRawMappings();
-    if (alive) {
-        UpdateListBox1();
+    const bool answered = GetAllRawMappings();
+    if (!alive) {
+        return;
+    }
+    UpdateListBox1();
+    if (!answered && !m_readingTable) {
+        m_platform.dialogs->messageBox({TableNotReadText(), QStringLiteral("Table Not Read"), MsgButtons::Ok,
+                                        MsgAnswer::Ok, MsgIcon::Information});
     }
 }
 
 void frmVorn6Main::cmdCancelDownload_Click()
 {
     DownloadActive = false;
+}
+
+QString frmVorn6Main::TableNotReadText()
+{
+    return QStringLiteral(
+        "The tally system did not answer when its routing table was asked for.\n"
+        "The list still shows the routes it showed before; the system's routes may differ.");
 }

@@ -194,6 +194,12 @@ inline const QList<DeviceFault> &Faults()
     return faults;
 }
 
+// The first command that the faults apply to draws no answer in time.
+inline bool FirstAnswerMissing(const DeviceFault &fault)
+{
+    return fault.simArgs.contains(QStringLiteral("--silent")) || fault.lateAnswer;
+}
+
 inline void AddRows(Family family)
 {
     QTest::addColumn<int>("fault");

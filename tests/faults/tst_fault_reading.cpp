@@ -28,7 +28,14 @@ void tst_FaultReading::cell()
     Cell cell(Faults().at(fault), QStringLiteral("RawMap"), 0, true);
     QVERIFY(cell.harness->goOnline());
     const int commands = int(ReadablePrefix(cell.fault.table).size()) + 1;
+    // Without any answer the window keeps its table and says so.
+    const bool unanswered = FirstAnswerMissing(cell.fault);
+    if (unanswered) {
+        cell.dialogs().answer(MsgAnswer::Ok);
+    }
     cell.timed(commands, cell.harness->times.tableSettleMs, [&cell] { cell.w().SyncWithVornSix(); });
+    QCOMPARE(!cell.dialogs().shown().isEmpty() && cell.dialogs().shown().last().title == u"Table Not Read",
+             unanswered);
     cell.checkReadCopy(true);
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();

@@ -38,6 +38,11 @@ void tst_FaultStartup::cell()
         cell.dialogs().answer(MsgAnswer::No);
         cell.dialogs().answer(MsgAnswer::Ok);
     }
+    // Online without any answer to the first "RawMap": the table is not read, and the box says so.
+    const bool tableUnanswered = f.answersProbe && FirstAnswerMissing(f);
+    if (tableUnanswered) {
+        cell.dialogs().answer(MsgAnswer::Ok);
+    }
     const int commands = ProbeLines + int(ReadablePrefix(f.table).size()) + 1;
     // The probe's 100 ms pause and the pause before the table read.
     cell.timed(commands, 100 + cell.harness->times.tableSettleMs, [&cell] { QVERIFY(cell.w().StartUp()); });
@@ -47,6 +52,9 @@ void tst_FaultStartup::cell()
         QCOMPARE(cell.dialogs().shown().at(0).title, QStringLiteral("Communication Error"));
         QCOMPARE(cell.dialogs().shown().at(1).text, QStringLiteral("Going To Offline Mode"));
         QCOMPARE(cell.w().lblError->text(), QString());
+    } else if (tableUnanswered) {
+        QCOMPARE(cell.dialogs().shown().size(), 1);
+        QCOMPARE(cell.dialogs().shown().at(0).title, QStringLiteral("Table Not Read"));
     } else {
         QVERIFY(cell.dialogs().shown().isEmpty());
     }

@@ -224,6 +224,7 @@ void TestTableReading::unansweredEntryEndsTheReading_data()
     QTest::addColumn<QStringList>("simArgs");
     QTest::addColumn<int>("answered");
 
+    // No answer at all: the table is unknown, not empty, and the rows keep their routes.
     QTest::newRow("silent device") << QStringList{QStringLiteral("--silent")} << 0;
     QTest::newRow("silent after two entries")
         << QStringList{QStringLiteral("--silent-after"), QStringLiteral("2")} << 2;
@@ -243,15 +244,17 @@ void TestTableReading::unansweredEntryEndsTheReading()
         w.LocalMaps.set(row, QStringLiteral("[1][1][1][1][1][0][0][0]"));
         w.OutMaps.set(row, QStringLiteral(" 1"));
     }
+    w.MapStrings = 3;
 
-    w.GetAllRawMappings();
+    QCOMPARE(w.GetAllRawMappings(), answered > 0);
 
     QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, answered + 1));
-    QCOMPARE(w.MapStrings, answered);
+    QCOMPARE(w.MapStrings, answered > 0 ? answered : 3);
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
     for (int row = answered + 1; row <= 3; ++row) {
-        QCOMPARE(w.LocalMaps.value(row), QString());
-        QCOMPARE(w.OutMaps.value(row), QString());
+        QCOMPARE(w.LocalMaps.value(row),
+                 answered > 0 ? QString() : QStringLiteral("[1][1][1][1][1][0][0][0]"));
+        QCOMPARE(w.OutMaps.value(row), answered > 0 ? QString() : QStringLiteral(" 1"));
     }
     QVERIFY(!w.DownloadActive);
     QVERIFY(w.cmdCancelDownload->isHidden());

@@ -1,0 +1,167 @@
+#include "support/routing_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+// Online, the window shows only what the device took: a route command that drew no answer
+// at all leaves the row and the table copy as they were, and a table read that got no
+// answer keeps the rows it had. Output row 2 is 3/4, input row 5 is 1/2, input row 7 is 5/6.
+class tst_UnansweredRoutes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unansweredRouteLeavesTheRow_data();
+    void unansweredRouteLeavesTheRow();
+    void unansweredMapSendsNoBooleanWord();
+    void partialAnswerCountsAsTaken();
+    void refreshAgainstASilentDeviceKeepsTheRows();
+};
+
+namespace {
+
+const QString Routed = QStringLiteral("[3][4][2][3][1][0][0][0]");
+
+// A window online with output row 2 routed from input row 3 (2/3), shown in its row.
+bool startRouted(RoutingWindow &h)
+{
+    if (!h.start(true)) {
+        return false;
+    }
+    frmVorn6Main &w = h.w();
+    w.LocalMaps.set(2, Routed);
+    w.List1->selectRow(1);
+    w.ShowMappingInList(2);
+    return w.List1->rowText(1) == QLatin1String("Out 2\t 3\t\t");
+}
+
+} // namespace
+
+void tst_UnansweredRoutes::initTestCase()
+{
+    qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+}
+
+void tst_UnansweredRoutes::unansweredRouteLeavesTheRow_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<bool>("pullCable");
+    QTest::addColumn<bool>("enterKey");
+
+    const QStringList silentMap{QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Map")};
+    QTest::newRow("Map Tally, device silent") << silentMap << false << false;
+    QTest::newRow("Enter, device silent") << silentMap << false << true;
+    QTest::newRow("Map Tally, cable pulled") << QStringList{} << true << false;
+    QTest::newRow("Enter, cable pulled") << QStringList{} << true << true;
+}
+
+void tst_UnansweredRoutes::unansweredRouteLeavesTheRow()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(bool, pullCable);
+    QFETCH(bool, enterKey);
+
+    RoutingWindow h(6, 10, simArgs);
+    QVERIFY(startRouted(h));
+    frmVorn6Main &w = h.w();
+    if (pullCable) {
+        h.sim.kill();
+    }
+    w.List1->selectRow(1);
+    w.list2->selectRow(5);
+    w.txtInput->setText(QStringLiteral("3"));
+
+    if (enterKey) {
+        QTest::keyClick(w.List1, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    }
+
+    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+    QCOMPARE(w.LocalMaps.value(2), Routed);
+    QCOMPARE(w.OutMaps.value(2), QStringLiteral(" 3"));
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
+    // The operator moves on to the next output as after any route.
+    QCOMPARE(w.List1->selectedRow(), 2);
+    if (!pullCable) {
+        QCOMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    }
+}
+
+void tst_UnansweredRoutes::unansweredMapSendsNoBooleanWord()
+{
+    RoutingWindow h(6, 10, {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Map")});
+    QVERIFY(startRouted(h));
+    frmVorn6Main &w = h.w();
+    QTest::mouseClick(w.Check3, Qt::LeftButton);
+    w.List1->selectRow(1);
+    w.list2->selectRow(5);
+    w.list3->selectRow(7);
+
+    QTest::mouseClick(w.cmdBool[0], Qt::LeftButton);
+
+    QCOMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QCOMPARE(w.LocalMaps.value(2), Routed);
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
+}
+
+// An answer cut short before its "." still shows that the device heard the line.
+void tst_UnansweredRoutes::partialAnswerCountsAsTaken()
+{
+    RoutingWindow h(6, 10, {QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("Map")});
+    QVERIFY(startRouted(h));
+    frmVorn6Main &w = h.w();
+    w.List1->selectRow(1);
+    w.list2->selectRow(5);
+
+    QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+
+    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][0][0][0]"));
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
+}
+
+void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("device.vn6"));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[3][3][1][2][1][0][0][0]\r\n[3][4][5][6][1][2][2][1]\r\n");
+    file.close();
+    // The start-up's reading takes the table and its end; every later "RawMap" goes unanswered.
+    RoutingWindow h(6, 10,
+                    {QStringLiteral("--table"), table, QStringLiteral("--silent-after"), QStringLiteral("3"),
+                     QStringLiteral("--only"), QStringLiteral("RawMap")});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    w.SyncWithVornSix();
+    const QStringList rows{QStringLiteral("Out 1\t 5\t\t"), QStringLiteral("Out 2\t 7\t&\t 2")};
+    QCOMPARE(w.List1->rowText(0), rows.at(0));
+    QCOMPARE(w.List1->rowText(1), rows.at(1));
+    QCOMPARE(w.MapStrings, 2);
+    h.dialogs.clearRecord();
+    h.sim.mark();
+
+    h.dialogs.answer(MsgAnswer::Ok);
+    QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Refresh\\r\\n", "RawMap 1\\r\\n"}));
+    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest box = h.dialogs.shown().at(0);
+    QCOMPARE(box.title, QStringLiteral("Table Not Read"));
+    QVERIFY(box.text.contains(QLatin1String("did not answer")));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(w.List1->rowText(0), rows.at(0));
+    QCOMPARE(w.List1->rowText(1), rows.at(1));
+    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][5][6][1][2][2][1]"));
+    QCOMPARE(w.MapStrings, 2);
+    QVERIFY(w.cmdMapIt->isEnabled());
+}
+
+QTEST_MAIN(tst_UnansweredRoutes)
+#include "tst_unanswered_routes.moc"
