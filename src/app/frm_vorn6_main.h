@@ -414,6 +414,7 @@ private:
     // the first route the device did not take. Returns how many were loaded.
     int16_t SendLoadRecords(const QStringList &Records);
     void LoadChosenTallyFile(const QString &LoadMode);
+    bool MayReplaceAllRoutes(const QString &TallyFile, qsizetype Routes);
     void ShowFileMessage(const QString &Title, const QString &Text);
 
     // ---- Application shell (private) ----

@@ -83,6 +83,20 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
     return k;
 }
 
+// Online a full load clears the whole system first: the operator confirms it, Cancel
+// being the default.
+bool frmVorn6Main::MayReplaceAllRoutes(const QString &TallyFile, qsizetype Routes)
+{
+    const QString count = Routes == 1 ? QStringLiteral("1 route") : QStringLiteral("%1 routes").arg(Routes);
+    const MessageBoxRequest question{
+        QStringLiteral(
+            "%1 holds %2.\nLoading it replaces every route of the tally system: all of its routes are "
+            "cleared first.")
+            .arg(TallyFile, count),
+        QStringLiteral("Load Tally Matrix"), MsgButtons::OkCancel, MsgAnswer::Cancel, MsgIcon::None};
+    return m_platform.dialogs->messageBox(question) == MsgAnswer::Ok;
+}
+
 bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode)
 {
     lblDownloading->setText(QString());
@@ -95,7 +109,13 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
         EnableControls(true);
         ShowFileMessage(
             QStringLiteral("File Error"),
-            QStringLiteral("The tally matrix file %1 cannot be loaded: %2.").arg(TallyFile, file.error));
+            QStringLiteral(
+                "The tally matrix file %1 cannot be loaded: %2.\nNothing was sent and no route was changed.")
+                .arg(TallyFile, file.error));
+        return false;
+    }
+    if (Online && LoadMode == QLatin1String("Full") && !MayReplaceAllRoutes(TallyFile, file.records.size())) {
+        EnableControls(true);
         return false;
     }
     // Undoing a change made before the load would overwrite the file's route.

@@ -10,6 +10,8 @@ namespace {
 
 // Far beyond 1000 records of route strings: anything larger is not a tally matrix file.
 constexpr qint64 MaxTallyFileBytes = 4 * 1024 * 1024;
+// Enough of a refused line to recognise it in the message.
+constexpr qsizetype ShownLineLength = 80;
 
 qsizetype skipBlanks(const QString &line, qsizetype pos)
 {
@@ -17,6 +19,27 @@ qsizetype skipBlanks(const QString &line, qsizetype pos)
         ++pos;
     }
     return pos;
+}
+
+// The lines of the bytes without their line ends (LF or CR LF).
+QStringList textLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    const QString text = QString::fromLatin1(bytes);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0) {
+            end = text.size();
+        }
+        if (end > start && text.at(end - 1) == u'\r') {
+            --end;
+        }
+        lines.append(text.mid(start, end - start));
+        start = next;
+    }
+    return lines;
 }
 
 // Reads the records of one line (without its line end) into records.
@@ -47,21 +70,43 @@ void readLineRecords(const QString &line, QStringList &records)
 QStringList TallyRecords(const QByteArray &bytes)
 {
     QStringList records;
-    const QString text = QString::fromLatin1(bytes);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0) {
-            end = text.size();
-        }
-        if (end > start && text.at(end - 1) == u'\r') {
-            --end;
-        }
-        readLineRecords(text.mid(start, end - start), records);
-        start = next;
+    for (const QString &line : textLines(bytes)) {
+        readLineRecords(line, records);
     }
     return records;
+}
+
+bool IsSavedRouteForm(const QString &record)
+{
+    if (!record.startsWith(u'[')) {
+        return false;
+    }
+    const qsizetype close = record.indexOf(u']');
+    if (close < 0) {
+        return false;
+    }
+    const QString unit = record.mid(1, close - 1).trimmed();
+    if (unit.isEmpty() ||
+        !std::all_of(unit.cbegin(), unit.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return false;
+    }
+    bool ok = false;
+    const int value = unit.toInt(&ok);
+    // A run of digits too long for a number is no unit either.
+    return ok && value > 0;
+}
+
+ForeignLine FirstForeignLine(const QByteArray &bytes)
+{
+    const QStringList lines = textLines(bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList records;
+        readLineRecords(lines.at(i), records);
+        if (!std::all_of(records.cbegin(), records.cend(), IsSavedRouteForm)) {
+            return {int(i + 1), lines.at(i)};
+        }
+    }
+    return {};
 }
 
 QByteArray TallyFileBytes(const QStringList &records)
@@ -109,7 +154,18 @@ TallyFileContents ReadTallyFile(const QString &path)
     if (HoldsBinaryData(bytes)) {
         return {{}, QStringLiteral("it holds binary data, not route strings")};
     }
-    return {TallyRecords(bytes), {}};
+    // A file of another kind, picked by mistake, must not clear the system.
+    const ForeignLine foreign = FirstForeignLine(bytes);
+    if (foreign.number > 0) {
+        return {{},
+                QStringLiteral("line %1 is not a route string: \"%2\"")
+                    .arg(QString::number(foreign.number), foreign.text.left(ShownLineLength))};
+    }
+    QStringList records = TallyRecords(bytes);
+    if (records.isEmpty()) {
+        return {{}, QStringLiteral("it holds no routes")};
+    }
+    return {records, {}};
 }
 
 QString WriteTallyFile(const QString &path, const QStringList &records)

@@ -19,6 +19,19 @@ inline const QString TallyFileFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.v
 // The bytes of a file holding the records in order: each one, unchanged, then CR LF.
 [[nodiscard]] QByteArray TallyFileBytes(const QStringList &records);
 
+// True for a record in the form Save writes: it begins with "[" and its first field, the
+// output unit, is a whole number above 0 (blanks around it allowed, as in a hand edit).
+[[nodiscard]] bool IsSavedRouteForm(const QString &record);
+
+// The first line (counted from 1) holding a record that is not in the form Save writes;
+// number 0 when every record is.
+struct ForeignLine
+{
+    int number = 0;
+    QString text;
+};
+[[nodiscard]] ForeignLine FirstForeignLine(const QByteArray &bytes);
+
 // True when the bytes hold control characters that no text file has (NUL and the like).
 [[nodiscard]] bool HoldsBinaryData(const QByteArray &bytes);
 
@@ -31,8 +44,9 @@ struct TallyFileContents
     QString error; // why the file could not be read; empty when it was
 };
 
-// Reads a whole tally matrix file, then closes it. Folders, devices, over-large files and
-// binary files are refused with a reason rather than read.
+// Reads a whole tally matrix file, then closes it. Folders, devices, over-large files,
+// binary files, files with a record that is not a route string and files without any
+// route are refused with a reason rather than read.
 [[nodiscard]] TallyFileContents ReadTallyFile(const QString &path);
 
 // Writes the records whole or not at all: a temporary file in the same folder, flushed

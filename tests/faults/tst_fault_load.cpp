@@ -43,12 +43,26 @@ void tst_FaultLoad::cell()
     const QString path = cell.writeFile(QStringLiteral("load.vn6"), f.table);
     const QStringList records = Records(f.table);
     const bool tooMany = records.size() > LoadCapacity;
+    // A file with lines that are not route strings is refused before anything is sent.
+    if (FirstForeignLine(TallyFileBytes(f.table)).number > 0) {
+        cell.dialogs().answer(MsgAnswer::Ok);
+        QVERIFY(!cell.w().LoadMatrixMappings(path, QStringLiteral("Full")));
+        QCOMPARE(cell.dialogs().shown().value(0).title, QStringLiteral("File Error"));
+        QVERIFY(cell.sim().linesSinceMark().isEmpty());
+        cell.checkStillAnswers();
+        cell.checkRouteGoesOut();
+        QVERIFY(cell.dialogs().allAnswersUsed());
+        return;
+    }
+    // The question before the system is cleared.
+    cell.dialogs().answer(MsgAnswer::Ok);
     if (f.stopsLoad || tooMany) {
         cell.dialogs().answer(MsgAnswer::Ok);
     }
     const int commands = 1 + cell.w().EnabledUnitCount + 2 * int(std::min(records.size(), LoadCapacity));
     cell.timed(commands, 0,
                [&cell, &path] { QVERIFY(cell.w().LoadMatrixMappings(path, QStringLiteral("Full"))); });
+    QCOMPARE(cell.dialogs().shown().value(0).title, QStringLiteral("Load Tally Matrix"));
 
     // The records the load took: the longest run from the first whose routes the program
     // now shows. A stopped load took fewer than the file holds, a finished one all it can.
@@ -74,7 +88,7 @@ void tst_FaultLoad::cell()
     QVERIFY2(matches(loaded), "the program shows routes that no prefix of the file holds");
     if (f.stopsLoad) {
         QVERIFY2(loaded < records.size(), qPrintable(QString::number(loaded)));
-        QCOMPARE(cell.dialogs().shown().value(0).title, QStringLiteral("Load Stopped"));
+        QCOMPARE(cell.dialogs().shown().value(1).title, QStringLiteral("Load Stopped"));
     } else {
         QCOMPARE(loaded, std::min(records.size(), LoadCapacity));
     }

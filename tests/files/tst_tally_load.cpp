@@ -26,7 +26,10 @@ private slots:
     void cancelledDialogChangesNothing();
     void moreThan1000RecordsLoadsTheFirst1000();
 
-    void onlineFullLoadOfEmptyFileInitialises();
+    void foreignFileSendsNothing_data();
+    void foreignFileSendsNothing();
+    void fullLoadQuestion_data();
+    void fullLoadQuestion();
     void onlineLoadSendsEveryRecord_data();
     void onlineLoadSendsEveryRecord();
     void onlineLoadStopsAtARefusedRecord();
@@ -190,23 +193,110 @@ void TestTallyLoad::moreThan1000RecordsLoadsTheFirst1000()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("big.vn6"));
 }
 
-void TestTallyLoad::onlineFullLoadOfEmptyFileInitialises()
+void TestTallyLoad::foreignFileSendsNothing_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a Vorn6.ini")
+        << QByteArray("; Studio 3\r\n[VornSix]\r\nSystem=Studio 3\r\nOutput 1=Cam 1,3,4\r\n")
+        << R"(line 1 is not a route string: "; Studio 3")";
+    QTest::newRow("binary file") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\0\0\0",
+                                               10)
+                                 << "it holds binary data, not route strings";
+    QTest::newRow("0-byte file") << QByteArray() << "it holds no routes";
+    QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n") << "it holds no routes";
+    QTest::newRow("output unit 0") << QByteArray("[3][4][1][1][1][0][0][0]\r\n[0][0][0][0][0][0][0][0]\r\n")
+                                   << R"(line 2 is not a route string: "[0][0][0][0][0][0][0][0]")";
+    QByteArray longFile;
+    for (int n = 1; n <= 500; ++n) {
+        longFile += n == 317 ? QByteArray("Camera 4 = PGM 2 ").repeated(8) + "\r\n"
+                             : QByteArray("[3][4][1][1][1][0][0][0]\r\n");
+    }
+    QTest::newRow("one bad line in 500")
+        << longFile
+        << QStringLiteral(R"(line 317 is not a route string: "%1")")
+               .arg(QString::fromLatin1(QByteArray("Camera 4 = PGM 2 ").repeated(8).left(80)));
+}
+
+// Online, a file that is not a tally matrix file sends nothing, not even "Init": the
+// device's table, the program's and the file label stay as they were.
+void TestTallyLoad::foreignFileSendsNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString table = QDir::temp().filePath(
+        QStringLiteral("tst_tally_load_device_%1.vn6").arg(QCoreApplication::applicationPid()));
+    QVERIFY(writeBytes(table, "[3][4][2][2][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n"));
+    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline() && h.markSimLog());
+    QFile::remove(table);
+    h.w().show();
+    h.w().LocalMaps.set(1, Cam1Route);
+    const QStringList deviceBefore = h.sim.tableEntries();
+    QCOMPARE(deviceBefore.size(), 2);
+    const QString path = h.dir.filePath(QStringLiteral("picked by mistake.vn6"));
+    QVERIFY(writeBytes(path, bytes));
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    click(h.w().cmdLoadMatrix);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.title, QStringLiteral("File Error"));
+    QVERIFY2(box.text.contains(path) && box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
+    QCOMPARE(h.sim.tableEntries(), deviceBefore);
+    QCOMPARE(h.w().LocalMaps.value(1), Cam1Route);
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+    QVERIFY(h.w().cmdMapIt->isEnabled());
+}
+
+void TestTallyLoad::fullLoadQuestion_data()
+{
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::newRow("Cancel") << MsgAnswer::Cancel;
+    QTest::newRow("OK") << MsgAnswer::Ok;
+}
+
+// Online, a full load replaces the system's whole table: the operator is asked first.
+void TestTallyLoad::fullLoadQuestion()
+{
+    QFETCH(MsgAnswer, answer);
     WindowHarness h(IniKeys);
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
-    const QString path = h.dir.filePath(QStringLiteral("empty.vn6"));
-    QVERIFY(writeBytes(path, {}));
+    const QString path = h.dir.filePath(QStringLiteral("two.vn6"));
+    QVERIFY(writeBytes(path, "[3][5][1][2][1][0][0][0]\r\n[4][2][1][1][1][2][1][1]\r\n"));
     h.dialogs.chooseFile(path);
+    h.dialogs.answer(answer);
 
     click(h.w().cmdLoadMatrix);
 
-    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n"}));
-    QVERIFY(h.sim.tableEntries().isEmpty());
-    QCOMPARE(h.w().LocalMaps.value(1), QString());
-    QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t\t\t"));
-    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("empty.vn6"));
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.title, QStringLiteral("Load Tally Matrix"));
+    QCOMPARE(box.buttons, MsgButtons::OkCancel);
+    QCOMPARE(box.defaultButton, MsgAnswer::Cancel);
+    QVERIFY2(box.text.contains(path) && box.text.contains(QLatin1String("2 routes")) &&
+                 box.text.contains(QLatin1String("replaces every route")),
+             qPrintable(box.text));
+    if (answer == MsgAnswer::Cancel) {
+        QCOMPARE(h.sim.linesSinceMark(), QStringList());
+        QCOMPARE(h.w().LocalMaps.value(1), Cam1Route);
+        QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+    } else {
+        QCOMPARE(h.sim.linesSinceMark(),
+                 (QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n", "Map 3 5 1 2\\r\\n",
+                              "Map 4 2 1 1\\r\\n", "AND 4 2 2 1\\r\\n"}));
+        QCOMPARE(h.w().LocalMaps.value(1), QString());
+        QCOMPARE(h.w().LocalMaps.value(2), QStringLiteral("[3][5][1][2][1][0][0][0]"));
+        QCOMPARE(h.w().lblFileName->text(), QStringLiteral("two.vn6"));
+    }
+    QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 
 void TestTallyLoad::onlineLoadSendsEveryRecord_data()
@@ -226,6 +316,9 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
     QVERIFY(writeBytes(
         path, "[3][4][1][1][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n[4][2][2][2][1][1][1][2]\r\n"));
     h.dialogs.chooseFile(path);
+    if (full) {
+        h.dialogs.answer(MsgAnswer::Ok);
+    }
 
     click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
 
@@ -238,7 +331,7 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
     QCOMPARE(h.sim.tableEntries().size(), 3);
     QCOMPARE(h.w().LocalMaps.value(4), QStringLiteral("[4][1][1][2][1][2][1][1]"));
     QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t 4\t||\t 1"));
-    QVERIFY(h.dialogs.shown().isEmpty());
+    QCOMPARE(h.dialogs.shown().size(), full ? 1 : 0);
 }
 
 void TestTallyLoad::onlineLoadStopsAtARefusedRecord()

@@ -32,6 +32,8 @@ private slots:
     void fileBytesEndEveryRecordWithCrLf();
     void binaryData_data();
     void binaryData();
+    void firstForeignLine_data();
+    void firstForeignLine();
 
     void writeThenReadGivesTheRecords();
     void writeReplacesAnExistingFileWhole();
@@ -40,6 +42,35 @@ private slots:
     void unreadableFilesGiveAReason_data();
     void unreadableFilesGiveAReason();
 };
+
+void TestTallyRecords::firstForeignLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("what Save writes")
+        << QByteArray("[3][4][1][1][1][0][0][0]\r\n[40][1][1][2][1][2][1][1]\r\n") << 0;
+    QTest::newRow("blanks, quotes, commas, blank lines")
+        << QByteArray("\n  \"[3][4][1][1][1][0][0][0]\",[ 3 ][6][2][1][1][0][0][0]\n\n") << 0;
+    QTest::newRow("nothing at all") << QByteArray() << 0;
+    QTest::newRow("INI section") << QByteArray("[3][4][1][1][1][0][0][0]\r\n[VornSix]\r\n") << 2;
+    QTest::newRow("INI key") << QByteArray("System=Studio 3\r\n") << 1;
+    QTest::newRow("output unit 0") << QByteArray("[0][1][1][1][1][0][0][0]\n") << 1;
+    QTest::newRow("negative output unit") << QByteArray("[-3][1][1][1][1][0][0][0]\n") << 1;
+    QTest::newRow("output unit with a fraction") << QByteArray("[3.5][1][1][1][1][0][0][0]\n") << 1;
+    QTest::newRow("output unit too long for a number") << QByteArray("[99999999999][1][1]\n") << 1;
+    QTest::newRow("no closing bracket") << QByteArray("[3\n") << 1;
+    QTest::newRow("empty first field") << QByteArray("[][1][1][1][1][0][0][0]\n") << 1;
+    QTest::newRow("text before the bracket") << QByteArray("Cam [3][4][1][1][1][0][0][0]\n") << 1;
+    QTest::newRow("second record on the line") << QByteArray("[3][4][1][1][1][0][0][0],junk\n") << 1;
+}
+
+void TestTallyRecords::firstForeignLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QCOMPARE(FirstForeignLine(bytes).number, line);
+}
 
 void TestTallyRecords::records_data()
 {

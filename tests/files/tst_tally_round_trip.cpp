@@ -37,6 +37,7 @@ void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
     QVERIFY(h.sim.tableEntries().isEmpty());
     QCOMPARE(h.w().lblFileName->text(), QString());
     h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
     click(h.w().cmdLoadMatrix);
 
     QCOMPARE(h.sim.tableEntries(), before);
@@ -44,7 +45,7 @@ void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
     QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t 1\t&\t 3"));
     QCOMPARE(h.w().List1->rowText(2), QStringLiteral("Cam 3\t 3\t||\t 2"));
     QVERIFY(h.dialogs.allAnswersUsed());
-    QCOMPARE(h.dialogs.shown().size(), 1);
+    QCOMPARE(h.dialogs.shown().size(), 2);
 }
 
 void TestTallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
