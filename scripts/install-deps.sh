@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev
     xvfb xauth xdotool imagemagick
     python3 python3-serial
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format-14
     librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 

@@ -226,7 +226,7 @@ private:
 
 public:
     // ---- Route strings and the routing table ----
-    void ParseGetMap(const QString &Response);
+    void ParseGetMap(const QString &RouteString);
     void ClearLocalMaps();
 
     // ---- Route commands ----

@@ -2,9 +2,10 @@
 
 #include "routing/route_string.h"
 
-void frmVorn6Main::ParseGetMap(const QString &Response)
+// The route string comes from an answer, a table or a file; the window's Response is not read.
+void frmVorn6Main::ParseGetMap(const QString &RouteString)
 {
-    const RouteFields f = ParseRouteString(Response);
+    const RouteFields f = ParseRouteString(RouteString);
     CurrentOutUnit = f.outUnit;
     CurrentOutChannel = f.outChannel;
     CurrentInUnit = f.inUnit;

@@ -261,8 +261,8 @@ class Cell
 public:
     // onlyPrefix: the lines the faults apply to ("" every line); linesBefore: lines the
     // operation sends before its first faulted one, added to line counts.
-    Cell(const DeviceFault &fault, const QString &onlyPrefix, int linesBefore, bool deviceHoldsTable)
-        : fault(fault)
+    Cell(const DeviceFault &deviceFault, const QString &onlyPrefix, int linesBefore, bool deviceHoldsTable)
+        : fault(deviceFault)
     {
         QStringList args;
         for (qsizetype i = 0; i < fault.simArgs.size(); ++i) {

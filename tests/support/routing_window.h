@@ -27,15 +27,15 @@ class RoutingWindow : public WindowHarness
 {
 public:
     RoutingWindow(int outputs, int inputs, const QStringList &simArgs = {},
-                  WaitTimes times = WindowWaitTimes())
-        : WindowHarness(RoutingConfig(outputs, inputs), simArgs, times)
+                  WaitTimes waitTimes = WindowWaitTimes())
+        : WindowHarness(RoutingConfig(outputs, inputs), simArgs, waitTimes)
     {
     }
 
     // A configuration of the test's own (the lines of section "VornSix" after CommDevice).
     explicit RoutingWindow(const QStringList &iniKeys, const QStringList &simArgs = {},
-                           WaitTimes times = WindowWaitTimes())
-        : WindowHarness(iniKeys, simArgs, times)
+                           WaitTimes waitTimes = WindowWaitTimes())
+        : WindowHarness(iniKeys, simArgs, waitTimes)
     {
     }
 
