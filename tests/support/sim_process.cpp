@@ -2,7 +2,11 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 SimProcess::SimProcess(const QStringList &extraArgs)
 {
@@ -32,6 +36,9 @@ SimProcess::SimProcess(const QStringList &extraArgs)
 
 SimProcess::~SimProcess()
 {
+    if (m_heldPty >= 0) {
+        ::close(m_heldPty);
+    }
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(3000)) {
@@ -122,6 +129,15 @@ QStringList SimProcess::tableEntries() const
 
 void SimProcess::kill()
 {
+    // The pty stays taken while this end is open: a freed pty number goes to the next
+    // simulator of a parallel test, and the window's reopen would reach that one instead.
+    if (m_heldPty < 0) {
+        m_heldPty = ::open(QFile::encodeName(m_devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
     m_process.kill();
     m_process.waitForFinished(3000);
+    // A killed simulator cannot take its link away as a hang-up does.
+    if (QFileInfo(m_devicePath).isSymLink()) {
+        QFile::remove(m_devicePath);
+    }
 }

@@ -39,7 +39,7 @@ public:
     [[nodiscard]] QStringList dump() const;
     [[nodiscard]] QStringList tableEntries() const;
 
-    // Ends the simulator at once, as a pulled cable would (the pty goes away).
+    // Ends the simulator at once, as a pulled cable would (the pty and its link go away).
     void kill();
 
 private:
@@ -48,6 +48,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_devicePath;
+    int m_heldPty = -1;
     QString m_logPath;
     QString m_dumpPath;
     qsizetype m_mark = 0;
