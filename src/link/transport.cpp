@@ -3,6 +3,7 @@
 #include "app/shape_lamp.h"
 #include "link/answer_line.h"
 #include "link/frm_verbose.h"
+#include "link/traffic_log.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "widgets/colours.h"
@@ -30,7 +31,8 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
     m_platform.port->reopenLost();
     // One byte per character on the line.
     const QString line = CommandString + QLatin1String("\r\n");
-    const QDateTime sentAt = m_platform.clock->now();
+    // The time of day costs a look at the zone file: only a traffic log needs it.
+    const QDateTime sentAt = m_trafficLog->isActive() ? m_platform.clock->now() : QDateTime();
     m_platform.port->write(line.toLatin1());
     WaitForResponse();
     LogExchange(sentAt, line);
