@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev
     xvfb xauth xdotool imagemagick
     python3 python3-serial
+    ser2net
     clang-14 libclang-rt-14-dev clang-format-14
     librsvg2-bin desktop-file-utils appstream dpkg-dev
 )

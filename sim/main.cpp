@@ -1,5 +1,6 @@
-// vorn6-sim: the tally system's main CPU on a pseudo-terminal, for the demo and the tests.
-#include "sim/pty_server.h"
+// vorn6-sim: the tally system's main CPU on a pseudo-terminal or a TCP port, for the demo
+// and the tests.
+#include "sim/line_server.h"
 #include "sim/sim_engine.h"
 
 #include <QCommandLineParser>
@@ -31,7 +32,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Plays the Vorn Six main CPU on a pseudo-terminal and prints the device path.\n"
+        "Plays the Vorn Six main CPU on a pseudo-terminal and prints the device path,\n"
+        "or with --tcp on a raw TCP port of 127.0.0.1 and prints its tcp:// address.\n"
         "Fault options apply to every line, or with --only to the lines starting with PREFIX;\n"
         "--silent-after and --hangup-after count those lines."));
     parser.addHelpOption();
@@ -41,6 +43,10 @@ int main(int argc, char *argv[])
                                : QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help)));
     };
     option("link", "Also make PATH a symlink to the device.", "PATH");
+    option("tcp",
+           "Serve raw TCP on 127.0.0.1:PORT instead of a pty (0: a free port), one client at a time; "
+           "others are refused meanwhile.",
+           "PORT");
     option("table", "Start with the route strings of a tally matrix file.", "FILE");
     option("log", "Append every received line, escaped, with its time.", "FILE");
     option("dump", "Rewrite FILE with the model after every command.", "FILE");
@@ -82,13 +88,22 @@ int main(int argc, char *argv[])
     faults.dotInside = parser.isSet(QStringLiteral("dot-inside"));
     faults.garbage = parser.isSet(QStringLiteral("garbage"));
     faults.only = parser.value(QStringLiteral("only")).toLatin1();
-    if (!readCount(parser, QStringLiteral("baud"), options.baud) ||
+    if (!readCount(parser, QStringLiteral("tcp"), options.tcpPort) ||
+        !readCount(parser, QStringLiteral("baud"), options.baud) ||
         !readCount(parser, QStringLiteral("return-after"), options.returnAfterMs) ||
         !readCount(parser, QStringLiteral("silent-after"), faults.silentAfter) ||
         !readCount(parser, QStringLiteral("flood"), faults.flood) ||
         !readCount(parser, QStringLiteral("delay"), faults.delayMs) ||
         !readCount(parser, QStringLiteral("trickle"), faults.trickleMs) ||
         !readCount(parser, QStringLiteral("hangup-after"), faults.hangupAfter)) {
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("tcp")) && options.tcpPort > 65535) {
+        std::fputs("vorn6-sim: --tcp needs a port number up to 65535\n", stderr);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("tcp")) && !options.linkPath.isEmpty()) {
+        std::fputs("vorn6-sim: --link makes a link to a pty; it does not go with --tcp\n", stderr);
         return 2;
     }
     if (parser.isSet(QStringLiteral("hangup-after")) && faults.hangupAfter < 1) {
@@ -108,7 +123,7 @@ int main(int argc, char *argv[])
         engine.loadTable(table.readAll());
     }
 
-    PtyServer server(engine, options);
+    LineServer server(engine, options);
     if (!server.start()) {
         return 1;
     }

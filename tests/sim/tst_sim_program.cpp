@@ -1,9 +1,14 @@
 #include "support/sim_process.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +53,53 @@ QByteArray exchange(QSerialPort &port, const QByteArray &line, int dots = 1)
     return readAnswers(port, dots);
 }
 
+// The port of the address a simulator with --tcp printed; 0 when it printed no such address.
+quint16 tcpPort(const QString &address)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^tcp://127\\.0\\.0\\.1:([0-9]+)$")).match(address);
+    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+}
+
+// A client of the simulator's TCP port; its state says whether it got in.
+std::unique_ptr<QTcpSocket> connectTcp(quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+    socket->waitForConnected(3000);
+    return socket;
+}
+
+// Connects once the simulator takes a client again: it sees the last one leave a moment later.
+std::unique_ptr<QTcpSocket> connectWhenFree(quint16 port)
+{
+    const QDeadlineTimer deadline(5000);
+    for (;;) {
+        auto socket = connectTcp(port);
+        if (socket->state() == QAbstractSocket::ConnectedState || deadline.hasExpired()) {
+            return socket;
+        }
+        QTest::qWait(20);
+    }
+}
+
+// Reads until `dots` "." characters came, the connection ended or the time ran out.
+QByteArray exchange(QTcpSocket &socket, const QByteArray &line, int dots = 1, int msecs = 3000)
+{
+    socket.write(line);
+    socket.flush();
+    QByteArray bytes;
+    const QDeadlineTimer deadline(msecs);
+    while (bytes.count('.') < dots && !deadline.hasExpired() &&
+           socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.bytesAvailable() == 0) {
+            socket.waitForReadyRead(int(deadline.remainingTime()));
+        }
+        bytes += socket.readAll();
+    }
+    return bytes + socket.readAll();
+}
+
 } // namespace
 
 class TstSimProgram : public QObject
@@ -70,6 +122,11 @@ private slots:
     void delayKeepsReadingAndOrder();
     void trickle();
     void flood();
+    void tcpServesOneClientAtATime();
+    void tcpDropsWhatALeavingClientWasToGet();
+    void tcpHangupRefusesUntilReturn();
+    void refusedCommandLine_data();
+    void refusedCommandLine();
 };
 
 void TstSimProgram::answersVersionInShape()
@@ -307,6 +364,105 @@ void TstSimProgram::flood()
     QCOMPARE(bytes.size(), 20000);
     QVERIFY(!bytes.contains('.'));
     QTRY_VERIFY(sim.dump().contains(QStringLiteral("bytes_out 20000")));
+}
+
+void TstSimProgram::tcpServesOneClientAtATime()
+{
+    SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0")});
+    const quint16 port = tcpPort(sim.devicePath());
+    QVERIFY2(port != 0, qPrintable(sim.devicePath()));
+    auto first = connectTcp(port);
+    QCOMPARE(first->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(exchange(*first, "Map 3 4 1 2\r\n"), QByteArray("Map 3 4 1 2\r\nOK\r\n."));
+
+    // A second client is refused at once, and the first is still served.
+    auto second = connectTcp(port);
+    QCOMPARE(second->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(second->error(), QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(exchange(*first, "VER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
+
+    // Once the first leaves, the next gets in, to the same device.
+    first->disconnectFromHost();
+    auto next = connectWhenFree(port);
+    QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(exchange(*next, "GetMap 3  4\r\n"), QByteArray("GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n."));
+    QCOMPARE(sim.receivedLines(), (QStringList{"Map 3 4 1 2\\r\\n", "VER\\r\\n", "GetMap 3  4\\r\\n"}));
+}
+
+// An answer still due when its client leaves goes nowhere: the next client gets only its own.
+void TstSimProgram::tcpDropsWhatALeavingClientWasToGet()
+{
+    SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--delay"),
+                    QStringLiteral("300"), QStringLiteral("--only"), QStringLiteral("VER")});
+    const quint16 port = tcpPort(sim.devicePath());
+    QVERIFY(port != 0);
+    auto first = connectTcp(port);
+    QCOMPARE(first->state(), QAbstractSocket::ConnectedState);
+    // Half a line and a whole one whose answer is delayed, then the client goes.
+    first->write("VER\r\nMap 1");
+    first->flush();
+    QTRY_COMPARE(sim.receivedLines(), QStringList{"VER\\r\\n"});
+    first->disconnectFromHost();
+    auto next = connectWhenFree(port);
+    QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(exchange(*next, "Comp\r\n"), QByteArray("Comp\r\nOK\r\n."));
+    QVERIFY(!next->waitForReadyRead(500));
+    QCOMPARE(next->readAll(), QByteArray());
+}
+
+void TstSimProgram::tcpHangupRefusesUntilReturn()
+{
+    SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--hangup-after"),
+                    QStringLiteral("2"), QStringLiteral("--return-after"), QStringLiteral("400")});
+    const quint16 port = tcpPort(sim.devicePath());
+    QVERIFY(port != 0);
+    auto client = connectTcp(port);
+    QCOMPARE(exchange(*client, "Map 3 4 1 2\r\n"), QByteArray("Map 3 4 1 2\r\nOK\r\n."));
+    const QByteArray half = exchange(*client, "GSTAT 4\r\n");
+    QCOMPARE(half, QByteArray("GSTAT 4\r\nUNIT").left(half.size()));
+    QVERIFY(!half.contains('.'));
+    // The device closes the connection and takes no other until it returns.
+    QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(client->error(), QAbstractSocket::RemoteHostClosedError);
+    QCOMPARE(connectTcp(port)->error(), QAbstractSocket::ConnectionRefusedError);
+
+    // Back on the same address, with the same table; the hang-up is not repeated.
+    QCOMPARE(sim.waitForNewDevice(), sim.devicePath());
+    client = connectTcp(port);
+    QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(exchange(*client, "GetMap 3  4\r\n"),
+             QByteArray("GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n."));
+    const QByteArray whole = exchange(*client, "GSTAT 4\r\n");
+    QVERIFY2(whole.startsWith("GSTAT 4\r\nUNIT 4 OK ") && whole.endsWith("\r\n."), whole.constData());
+}
+
+void TstSimProgram::refusedCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("port too large") << QStringList{"--tcp", "65536"} << 2;
+    QTest::newRow("port not a number") << QStringList{"--tcp", "4001x"} << 2;
+    QTest::newRow("negative port") << QStringList{"--tcp", "-1"} << 2;
+    QTest::newRow("tcp with a link") << QStringList{"--tcp", "0", "--link", "/tmp/vorn6-never"} << 2;
+    QTest::newRow("port taken") << QStringList{"--tcp", "TAKEN"} << 1;
+}
+
+void TstSimProgram::refusedCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    args.replaceInStrings(QStringLiteral("TAKEN"), QString::number(taken.serverPort()));
+    QProcess sim;
+    sim.start(QStringLiteral(VORN6_SIM_PATH), args);
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), exitCode);
+    // Nothing is announced, and the reason is given.
+    QCOMPARE(sim.readAllStandardOutput(), QByteArray());
+    QVERIFY(sim.readAllStandardError().startsWith("vorn6-sim: "));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/vorn6-never")));
 }
 
 QTEST_GUILESS_MAIN(TstSimProgram)

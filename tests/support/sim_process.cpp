@@ -131,7 +131,7 @@ void SimProcess::kill()
 {
     // The pty stays taken while this end is open: a freed pty number goes to the next
     // simulator of a parallel test, and the window's reopen would reach that one instead.
-    if (m_heldPty < 0) {
+    if (m_heldPty < 0 && m_devicePath.startsWith(u'/')) {
         m_heldPty = ::open(QFile::encodeName(m_devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     }
     m_process.kill();

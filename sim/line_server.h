@@ -16,24 +16,27 @@ struct ServerOptions
     QString linkPath;
     QString logPath;
     QString dumpPath;
+    int tcpPort = -1;       // -1: a pty; 0: any free port of 127.0.0.1
     int baud = 0;           // 0: no pacing
     int returnAfterMs = -1; // after a hang-up, a new pty this much later; -1 never
     AnswerFaults faults;
 };
 
-// Serves the engine on a pseudo-terminal, single-threaded in one poll loop: reads the
-// line discipline, answers in order through a timer queue (delay, pacing, trickle) and
-// plays the hang-up. Holds its own slave fd so that the master sees no hang-up before
-// the program opens the device.
-class PtyServer
+// Serves the engine on a pseudo-terminal or on a TCP port of 127.0.0.1, single-threaded in
+// one poll loop: reads the line, answers in order through a timer queue (delay, pacing,
+// trickle) and plays the hang-up. On a pty it holds its own slave fd so that the master
+// sees no hang-up before the program opens the device. On TCP it serves one client at a
+// time and refuses the others' connections while one is served.
+class LineServer
 {
 public:
-    PtyServer(SimEngine &engine, ServerOptions options);
-    ~PtyServer();
-    PtyServer(const PtyServer &) = delete;
-    PtyServer &operator=(const PtyServer &) = delete;
+    LineServer(SimEngine &engine, ServerOptions options);
+    ~LineServer();
+    LineServer(const LineServer &) = delete;
+    LineServer &operator=(const LineServer &) = delete;
 
-    // Opens the first pty and announces it; false with a message on stderr.
+    // Opens the first pty or starts listening, and announces the device (the pty's path or
+    // "tcp://127.0.0.1:PORT"); false with a message on stderr.
     bool start();
     // Serves until SIGTERM or SIGINT; returns the exit code.
     int run();
@@ -56,9 +59,19 @@ private:
     };
 
     [[nodiscard]] Micros now() const;
+    [[nodiscard]] bool onTcp() const { return m_options.tcpPort >= 0; }
+    bool openDevice();
+    void closeDevice();
     bool openPty();
     void closePty();
     bool pointLink(const QString &target);
+    bool bindListener();
+    bool listenForClient();
+    void stopListening();
+    void acceptClient();
+    // The client went away: what it sent and what it was to get are dropped.
+    void dropClient(Micros t);
+    void resetLine();
     void readInput(Micros t);
     void acceptLine(const LineSplitter::Line &line, Micros wireTime);
     void processDueLines(Micros t);
@@ -73,8 +86,11 @@ private:
     ServerOptions m_options;
     Micros m_byteTime = 0; // wire time of one byte at the paced baud rate
     Micros m_start = 0;
-    int m_master = -1;
+    int m_master = -1; // the line: the pty master or the client's socket
     int m_slave = -1;
+    int m_listener = -1;
+    bool m_listening = false;
+    quint16 m_port = 0;
     QString m_slavePath;
     QFile m_log;
     LineSplitter m_splitter;
@@ -92,4 +108,5 @@ private:
     Micros m_countsDumpAt = -1;
     Micros m_hangupAt = -1;
     Micros m_returnAt = -1;
+    int m_exitCode = 0;
 };

@@ -1,13 +1,18 @@
-#include "sim/pty_server.h"
+#include "sim/line_server.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,7 +36,7 @@ constexpr std::int64_t HangupGap = 100 * Millis;
 
 } // namespace
 
-PtyServer::PtyServer(SimEngine &engine, ServerOptions options)
+LineServer::LineServer(SimEngine &engine, ServerOptions options)
     : m_engine(engine), m_options(std::move(options))
 {
     if (m_options.baud > 0) {
@@ -40,21 +45,24 @@ PtyServer::PtyServer(SimEngine &engine, ServerOptions options)
     m_start = now();
 }
 
-PtyServer::~PtyServer()
+LineServer::~LineServer()
 {
-    closePty();
+    closeDevice();
+    if (m_listener >= 0) {
+        ::close(m_listener);
+    }
     if (!m_options.linkPath.isEmpty()) {
         ::unlink(QFile::encodeName(m_options.linkPath).constData());
     }
 }
 
-PtyServer::Micros PtyServer::now() const
+LineServer::Micros LineServer::now() const
 {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool PtyServer::openPty()
+bool LineServer::openPty()
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -87,7 +95,7 @@ bool PtyServer::openPty()
     return true;
 }
 
-void PtyServer::closePty()
+void LineServer::closePty()
 {
     if (m_master >= 0) {
         ::close(m_master);
@@ -100,7 +108,7 @@ void PtyServer::closePty()
 }
 
 // Replaces the link in one rename, so that a program never finds it missing.
-bool PtyServer::pointLink(const QString &target)
+bool LineServer::pointLink(const QString &target)
 {
     const QByteArray link = QFile::encodeName(m_options.linkPath);
     const QByteArray temp = link + ".new" + QByteArray::number(::getpid());
@@ -114,7 +122,7 @@ bool PtyServer::pointLink(const QString &target)
     return true;
 }
 
-bool PtyServer::start()
+bool LineServer::start()
 {
     if (!m_options.logPath.isEmpty()) {
         m_log.setFileName(m_options.logPath);
@@ -124,10 +132,151 @@ bool PtyServer::start()
         }
     }
     writeDump();
-    return openPty();
+    if (onTcp() && !bindListener()) {
+        return false;
+    }
+    return openDevice();
 }
 
-void PtyServer::writeLog(const LineSplitter::Line &line, Micros t)
+bool LineServer::openDevice()
+{
+    if (!onTcp()) {
+        return openPty();
+    }
+    if (!listenForClient()) {
+        return false;
+    }
+    std::printf("tcp://127.0.0.1:%u\n", unsigned(m_port));
+    std::fflush(stdout);
+    return true;
+}
+
+// The device goes away: the pty closes, or the client is cut off and no one else gets in.
+void LineServer::closeDevice()
+{
+    if (!onTcp()) {
+        closePty();
+        return;
+    }
+    if (m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+    }
+    stopListening();
+}
+
+namespace {
+
+int makeTcpSocket()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd >= 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    }
+    return fd;
+}
+
+bool bindLoopback(int fd, quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+}
+
+} // namespace
+
+// The listener keeps its port bound while it does not listen, so that a second client is
+// refused and the port is still ours when the first leaves. Linux keeps a port across
+// that only when it was bound by number: a free one is found on a socket of its own.
+bool LineServer::bindListener()
+{
+    quint16 port = quint16(m_options.tcpPort);
+    int probe = -1;
+    if (port == 0) {
+        probe = makeTcpSocket();
+        sockaddr_in found{};
+        socklen_t size = sizeof found;
+        if (probe >= 0 && bindLoopback(probe, 0) &&
+            ::getsockname(probe, reinterpret_cast<sockaddr *>(&found), &size) == 0) {
+            port = ntohs(found.sin_port);
+        }
+    }
+    m_listener = makeTcpSocket();
+    const bool bound = port != 0 && m_listener >= 0 && bindLoopback(m_listener, port);
+    const int error = errno;
+    if (probe >= 0) {
+        ::close(probe);
+    }
+    if (!bound) {
+        std::fprintf(stderr, "vorn6-sim: --tcp %d: %s\n", m_options.tcpPort, std::strerror(error));
+        return false;
+    }
+    m_port = port;
+    return true;
+}
+
+bool LineServer::listenForClient()
+{
+    if (::listen(m_listener, 1) != 0) {
+        std::fprintf(stderr, "vorn6-sim: --tcp %u: %s\n", unsigned(m_port), std::strerror(errno));
+        return false;
+    }
+    m_listening = true;
+    return true;
+}
+
+// Stops listening but keeps the port: connections are refused, not queued.
+void LineServer::stopListening()
+{
+    if (m_listening) {
+        ::shutdown(m_listener, SHUT_RD);
+        m_listening = false;
+    }
+}
+
+void LineServer::acceptClient()
+{
+    const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client < 0) {
+        return;
+    }
+    // Paced answers go out a byte at a time: no waiting for the peer's acknowledgement.
+    const int on = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A client that connected in the same instant as this one is reset with the queue.
+    stopListening();
+    m_master = client;
+    resetLine();
+}
+
+void LineServer::dropClient(Micros t)
+{
+    ::close(m_master);
+    m_master = -1;
+    resetLine();
+    if (m_hangingUp) {
+        // The client left before the hang-up's half answer: the device goes away all the same.
+        m_hangupAt = t;
+        return;
+    }
+    if (!listenForClient()) {
+        m_exitCode = 1;
+        g_stop = 1;
+    }
+}
+
+void LineServer::resetLine()
+{
+    m_output.clear();
+    m_lines.clear();
+    m_splitter = LineSplitter();
+    m_waitWritable = false;
+}
+
+void LineServer::writeLog(const LineSplitter::Line &line, Micros t)
 {
     if (!m_log.isOpen()) {
         return;
@@ -140,7 +289,7 @@ void PtyServer::writeLog(const LineSplitter::Line &line, Micros t)
 
 // A reader sees the old dump or the new one, never half of one: written aside, then
 // renamed over it (no sync to disk, it is read back at once and rewritten often).
-void PtyServer::writeDump() const
+void LineServer::writeDump() const
 {
     if (m_options.dumpPath.isEmpty()) {
         return;
@@ -159,17 +308,21 @@ void PtyServer::writeDump() const
     }
 }
 
-void PtyServer::acceptLine(const LineSplitter::Line &line, Micros wireTime)
+void LineServer::acceptLine(const LineSplitter::Line &line, Micros wireTime)
 {
     m_lines.push_back(PendingLine{line, wireTime});
 }
 
-void PtyServer::readInput(Micros t)
+void LineServer::readInput(Micros t)
 {
     char buffer[4096];
     while (m_master >= 0) {
         const ssize_t count = ::read(m_master, buffer, sizeof buffer);
         if (count <= 0) {
+            // A client's end of file or reset; a pty never ends while its slave is held.
+            if (onTcp() && (count == 0 || (errno != EAGAIN && errno != EINTR))) {
+                dropClient(t);
+            }
             return;
         }
         m_bytesIn += count;
@@ -190,7 +343,7 @@ void PtyServer::readInput(Micros t)
     }
 }
 
-void PtyServer::processDueLines(Micros t)
+void LineServer::processDueLines(Micros t)
 {
     if (m_splitter.crPending() && t >= m_crSince + std::max(CrGrace, 2 * m_byteTime)) {
         if (auto line = m_splitter.finishCr()) {
@@ -204,7 +357,7 @@ void PtyServer::processDueLines(Micros t)
     }
 }
 
-void PtyServer::processLine(const LineSplitter::Line &line, Micros t)
+void LineServer::processLine(const LineSplitter::Line &line, Micros t)
 {
     writeLog(line, t);
     const QByteArray answer = m_engine.answerLine(line.text);
@@ -225,7 +378,7 @@ void PtyServer::processLine(const LineSplitter::Line &line, Micros t)
     m_hangingUp = plan.hangUpAfter;
 }
 
-bool PtyServer::sendDue(Micros t)
+bool LineServer::sendDue(Micros t)
 {
     while (!m_output.empty() && m_master >= 0) {
         OutChunk &chunk = m_output.front();
@@ -274,7 +427,7 @@ bool PtyServer::sendDue(Micros t)
     return true;
 }
 
-PtyServer::Micros PtyServer::nextWake(Micros t) const
+LineServer::Micros LineServer::nextWake(Micros t) const
 {
     Micros wake = -1;
     const auto consider = [&wake](Micros at) {
@@ -298,7 +451,7 @@ PtyServer::Micros PtyServer::nextWake(Micros t) const
     return wake < 0 ? -1 : std::max(wake, t);
 }
 
-int PtyServer::run()
+int LineServer::run()
 {
     sigset_t blocked;
     sigemptyset(&blocked);
@@ -319,21 +472,19 @@ int PtyServer::run()
     while (!g_stop) {
         Micros t = now();
         if (m_hangupAt >= 0 && t >= m_hangupAt) {
-            closePty();
+            closeDevice();
             // As a by-id link goes with its adapter: nothing opens a freed pty by this name.
             if (!m_options.linkPath.isEmpty()) {
                 ::unlink(QFile::encodeName(m_options.linkPath).constData());
             }
             m_hangupAt = -1;
-            m_output.clear();
-            m_lines.clear();
-            m_splitter = LineSplitter();
+            resetLine();
             m_returnAt = m_options.returnAfterMs >= 0 ? t + m_options.returnAfterMs * Millis : -1;
         }
         if (m_returnAt >= 0 && t >= m_returnAt) {
             m_returnAt = -1;
             m_hangingUp = false;
-            if (!openPty()) {
+            if (!openDevice()) {
                 return 1;
             }
         }
@@ -344,7 +495,14 @@ int PtyServer::run()
         }
         m_waitWritable = !sendDue(t);
 
-        pollfd fd{m_master, short(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (m_master >= 0) {
+            fds[count++] = pollfd{m_master, short(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};
+        }
+        if (m_listening) {
+            fds[count++] = pollfd{m_listener, POLLIN, 0};
+        }
         const Micros wake = nextWake(t);
         timespec timeout{};
         timespec *timeoutPtr = nullptr;
@@ -354,11 +512,16 @@ int PtyServer::run()
             timeout.tv_nsec = (wait % 1000000) * 1000;
             timeoutPtr = &timeout;
         }
-        const int ready =
-            ::ppoll(m_master >= 0 ? &fd : nullptr, m_master >= 0 ? 1 : 0, timeoutPtr, &waitMask);
-        if (ready > 0 && (fd.revents & POLLIN)) {
-            readInput(now());
+        if (::ppoll(fds, count, timeoutPtr, &waitMask) <= 0) {
+            continue;
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].fd == m_listener && (fds[i].revents & POLLIN)) {
+                acceptClient();
+            } else if (fds[i].fd == m_master && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                readInput(now());
+            }
         }
     }
-    return 0;
+    return m_exitCode;
 }
