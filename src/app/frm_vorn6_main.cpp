@@ -27,7 +27,7 @@ template <typename W> W *named(W *widget, const char *name)
 
 QLabel *heading(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
-    auto *label = PlainLabel(parent, name, caption, geometry);
+    auto *label = PlainLabel(parent, QLatin1String(name), caption, geometry);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -37,7 +37,7 @@ QLabel *heading(QWidget *parent, const char *name, const QString &caption, QRect
 // A number shown in a small sunken box.
 QLabel *readout(QWidget *parent, const char *name, QRect geometry)
 {
-    auto *label = PlainLabel(parent, name, QStringLiteral("0"), geometry);
+    auto *label = PlainLabel(parent, QLatin1String(name), QStringLiteral("0"), geometry);
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAutoFillBackground(true);
@@ -48,7 +48,7 @@ QLabel *readout(QWidget *parent, const char *name, QRect geometry)
 // The small caption under an activity lamp, light on the dark status bar.
 void lampLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
-    auto *label = PlainLabel(parent, name, caption, geometry);
+    auto *label = PlainLabel(parent, QLatin1String(name), caption, geometry);
     label->setAlignment(Qt::AlignCenter);
     SetTextColour(label, Qt::white);
     QFont small = label->font();
@@ -130,16 +130,16 @@ void frmVorn6Main::createControls()
     cmdBool[0] = button(this, "cmdBool_0", QStringLiteral("AND"), {400, 378, 74, 24});
     cmdBool[1] = button(this, "cmdBool_1", QStringLiteral("OR"), {478, 378, 74, 24});
 
-    PlainLabel(this, "Label6", QStringLiteral("Output Unit"), {56, 408, 72, 20});
+    PlainLabel(this, QStringLiteral("Label6"), QStringLiteral("Output Unit"), {56, 408, 72, 20});
     lblOutUnit = readout(this, "lblOutUnit", {130, 408, 40, 20});
-    PlainLabel(this, "Label8", QStringLiteral("Ch"), {178, 408, 20, 20});
+    PlainLabel(this, QStringLiteral("Label8"), QStringLiteral("Ch"), {178, 408, 20, 20});
     lblOutChannel = readout(this, "lblOutChannel", {200, 408, 40, 20});
-    PlainLabel(this, "Label7", QStringLiteral("Input Unit"), {320, 408, 68, 20});
+    PlainLabel(this, QStringLiteral("Label7"), QStringLiteral("Input Unit"), {320, 408, 68, 20});
     lblInUnit = readout(this, "lblInUnit", {390, 408, 40, 20});
-    PlainLabel(this, "Label9", QStringLiteral("Ch"), {436, 408, 20, 20});
+    PlainLabel(this, QStringLiteral("Label9"), QStringLiteral("Ch"), {436, 408, 20, 20});
     lblInChannel = readout(this, "lblInChannel", {458, 408, 40, 20});
 
-    PlainLabel(this, "Label1", QStringLiteral("Mapping"), {56, 438, 54, 28});
+    PlainLabel(this, QStringLiteral("Label1"), QStringLiteral("Mapping"), {56, 438, 54, 28});
     txtInput = named(new QLineEdit(QStringLiteral("0"), this), "txtInput");
     txtInput->setGeometry(110, 438, 60, 28);
     cmdMapIt = button(this, "cmdMapIt", QStringLiteral("Map Tally"), {178, 438, 124, 28});
@@ -153,11 +153,12 @@ void frmVorn6Main::createControls()
     cmdInit = button(this, "cmdInit", QStringLiteral("Clear All"), {318, 474, 80, 26});
     Check1 = checkBox(this, "Check1", QStringLiteral("Unit Status"), {406, 474, 146, 26});
     Check2 = checkBox(this, "Check2", QStringLiteral("Advanced"), {406, 504, 146, 24});
-    lblFileName = PlainLabel(this, "lblFileName", QStringLiteral("File"), {56, 504, 246, 22});
+    lblFileName = PlainLabel(this, QStringLiteral("lblFileName"), QStringLiteral("File"), {56, 504, 246, 22});
 
     cmdOnline = button(this, "cmdOnline", QStringLiteral("OFFLINE"), {54, 38, 92, 24});
     SetBackColour(cmdOnline, Colours::LightRed);
-    lblError = PlainLabel(this, "lblError", QStringLiteral("ERROR MESSAGE"), {160, 38, 222, 24});
+    lblError =
+        PlainLabel(this, QStringLiteral("lblError"), QStringLiteral("ERROR MESSAGE"), {160, 38, 222, 24});
     SetTextColour(lblError, QColor(255, 196, 92));
     lblError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblError->setIndent(6);
@@ -171,8 +172,9 @@ void frmVorn6Main::createControls()
     cmdClose = button(this, "cmdClose", QStringLiteral("X"), {532, 38, 24, 22});
 
     // Over the name plate and the system chip of the artwork.
-    lblVersionInfo = PlainLabel(this, "lblVersionInfo", QString(), {56, 538, 240, 26});
-    lblMainVersionInfo = PlainLabel(this, "lblMainVersionInfo", QString(), {420, 538, 132, 26});
+    lblVersionInfo = PlainLabel(this, QStringLiteral("lblVersionInfo"), QString(), {56, 538, 240, 26});
+    lblMainVersionInfo =
+        PlainLabel(this, QStringLiteral("lblMainVersionInfo"), QString(), {420, 538, 132, 26});
     for (QLabel *transparent : {lblVersionInfo, lblMainVersionInfo}) {
         transparent->setAttribute(Qt::WA_TranslucentBackground);
     }

@@ -7,6 +7,8 @@
 #include <QSysInfo>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The hidden start-up window and the single-instance rule.
 class TestForm1 : public QObject
 {
@@ -21,7 +23,7 @@ private slots:
 
 void TestForm1::opensMainWindow()
 {
-    WindowHarness h({"System=S", "Output 1=A,1,1"});
+    WindowHarness h({u"System=S"_s, u"Output 1=A,1,1"_s});
     QTemporaryDir locks;
     Form1 form1(h.platform(), locks.path());
     QVERIFY(form1.Form_Load());
@@ -35,7 +37,7 @@ void TestForm1::opensMainWindow()
 
 void TestForm1::secondInstanceRefused()
 {
-    WindowHarness h({"System=S"});
+    WindowHarness h({u"System=S"_s});
     QTemporaryDir locks;
     SingleInstance running(locks.path());
     QVERIFY(running.claim());
@@ -75,7 +77,7 @@ void TestForm1::staleLockIsTakenOver()
 void TestForm1::refusedConfigurationEnds()
 {
     WindowHarness h({});
-    h.writeIni({"[VornSix]", "System="});
+    h.writeIni({u"[VornSix]"_s, u"System="_s});
     QTemporaryDir locks;
     h.dialogs.answer(MsgAnswer::Cancel);
     Form1 form1(h.platform(), locks.path());

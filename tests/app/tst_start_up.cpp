@@ -32,8 +32,8 @@ private slots:
 
 namespace {
 
-const QStringList StudioKeys{"System=Studio A",    "CommPort=3",       "Output 1=Cam 1,1,1",
-                             "Output 2=Cam 2,1,2", "Input 1=Desk,2,1", "Input 2=Mixer,2,2"};
+const QStringList StudioKeys{u"System=Studio A"_s,    u"CommPort=3"_s,       u"Output 1=Cam 1,1,1"_s,
+                             u"Output 2=Cam 2,1,2"_s, u"Input 1=Desk,2,1"_s, u"Input 2=Mixer,2,2"_s};
 
 void verifyBox(const MessageBoxRequest &box, const QString &text, const QString &title, MsgButtons buttons,
                MsgIcon icon)
@@ -63,8 +63,8 @@ void TestStartUp::fileMissing_data()
     QTest::newRow("no file, OK") << QStringList{} << MsgAnswer::Ok;
     QTest::newRow("no file, Cancel") << QStringList{} << MsgAnswer::Cancel;
     QTest::newRow("empty System, OK")
-        << QStringList{"[VornSix]", "System=", "Output 1=A,1,1"} << MsgAnswer::Ok;
-    QTest::newRow("empty System, Cancel") << QStringList{"[VornSix]", "System="} << MsgAnswer::Cancel;
+        << QStringList{u"[VornSix]"_s, u"System="_s, u"Output 1=A,1,1"_s} << MsgAnswer::Ok;
+    QTest::newRow("empty System, Cancel") << QStringList{u"[VornSix]"_s, u"System="_s} << MsgAnswer::Cancel;
 }
 
 void TestStartUp::fileMissing()
@@ -173,16 +173,16 @@ void TestStartUp::limitPassed_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("what");
 
-    QTest::newRow("1000 outputs") << QStringList{"System=S"} + numbered(QStringLiteral("Output"), 1000)
+    QTest::newRow("1000 outputs") << QStringList{u"System=S"_s} + numbered(QStringLiteral("Output"), 1000)
                                   << "more than 999 tally outputs";
-    QTest::newRow("1000 inputs") << QStringList{"System=S"} + numbered(QStringLiteral("Input"), 1000)
+    QTest::newRow("1000 inputs") << QStringList{u"System=S"_s} + numbered(QStringLiteral("Input"), 1000)
                                  << "more than 999 tally inputs";
     QStringList units;
     for (int u = 1; u <= 51; ++u) {
         units.append(QString::number(u));
     }
     QTest::newRow("51 enabled units")
-        << QStringList{"System=S", "EnabledUnits=" + units.join(u',')} << "more than 50 enabled units";
+        << QStringList{u"System=S"_s, u"EnabledUnits="_s + units.join(u',')} << "more than 50 enabled units";
 }
 
 // Beyond the tables' size the file is refused with the limit named, not cut short.
@@ -191,7 +191,8 @@ void TestStartUp::limitPassed_data()
 void TestStartUp::malformedAddress()
 {
     WindowHarness h({});
-    h.writeIni({"[VornSix]", "System=Studio A", "CommDevice=tcp://studio-cpu", "Output 1=Cam 1,1,1"});
+    h.writeIni(
+        {u"[VornSix]"_s, u"System=Studio A"_s, u"CommDevice=tcp://studio-cpu"_s, u"Output 1=Cam 1,1,1"_s});
     h.dialogs.answer(MsgAnswer::Ok);
     QVERIFY(!h.w().StartUp());
     QCOMPARE(h.dialogs.shown().size(), 1);
@@ -249,8 +250,8 @@ void TestStartUp::deviceAnswers()
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
     // The probe and the version come first, in this order.
     const QStringList lines = h.sim.receivedLines();
-    QCOMPARE(lines.mid(0, 8), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n", "VER\\r\\n",
-                                           "\\r\\n", "\\r\\n"}));
+    QCOMPARE(lines.mid(0, 8), (QStringList{u"\\r\\n"_s, u"\\r"_s, u"VER\\r\\n"_s, u"\\r\\n"_s, u"\\r\\n"_s,
+                                           u"VER\\r\\n"_s, u"\\r\\n"_s, u"\\r\\n"_s}));
     // Then the whole table is read.
     QVERIFY2(lines.mid(8).contains(QStringLiteral("RawMap 1\\r\\n")), qPrintable(lines.join(u' ')));
     // The window is cut to its outline.
@@ -313,7 +314,7 @@ void TestStartUp::portNumberOnly()
 // With the program's own time-out: the probe's two commands wait 2 s each.
 void TestStartUp::noAnswer()
 {
-    WindowHarness h(StudioKeys, {"--silent"}, ProductWaitTimes());
+    WindowHarness h(StudioKeys, {u"--silent"_s}, ProductWaitTimes());
     h.dialogs.answer(MsgAnswer::No);
     h.dialogs.answer(MsgAnswer::Ok);
     QElapsedTimer timer;
@@ -329,7 +330,7 @@ void TestStartUp::noAnswer()
     QCOMPARE(int(w.MapStrings), 0);
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("OFFLINE"));
     // Only the probe went out: the table is not read offline.
-    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n"}));
+    QCOMPARE(h.sim.receivedLines(), (QStringList{u"\\r\\n"_s, u"\\r"_s, u"VER\\r\\n"_s}));
 }
 
 QTEST_MAIN(TestStartUp)

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The frameless window: moving it, its own buttons, the error label, the lamps, the
 // busy switch, focus and closing.
 class TestWindowChrome : public QObject
@@ -35,7 +37,7 @@ private slots:
 };
 
 namespace {
-const QStringList Keys{"System=S", "Output 1=A,1,1", "Input 1=B,2,1"};
+const QStringList Keys{u"System=S"_s, u"Output 1=A,1,1"_s, u"Input 1=B,2,1"_s};
 }
 
 void TestWindowChrome::dragByBackground_data()
@@ -98,7 +100,7 @@ void TestWindowChrome::closeButtonStopsTableReading()
         table.write(QStringLiteral("[1][%1][1][1][1][0][0][0]\r\n").arg(c).toLatin1());
     }
     table.close();
-    WindowHarness h(Keys, {"--table", table.fileName(), "--delay", "40"});
+    WindowHarness h(Keys, {u"--table"_s, table.fileName(), u"--delay"_s, u"40"_s});
     QVERIFY(h.goOnline());
     h.w().show();
     QSignalSpy ended(&h.w(), &frmVorn6Main::endProgram);

@@ -21,6 +21,8 @@
 
 namespace FaultMatrix {
 
+using namespace Qt::Literals::StringLiterals;
+
 // Cells are grouped so that each ctest test stays well within a minute.
 enum class Family
 {
@@ -103,7 +105,7 @@ inline const QList<DeviceFault> &Faults()
         {"healthy device", Family::Answers, {}, HealthyTable(), false, true, true, true, false},
         {"dot inside the answer",
          Family::Answers,
-         {"--dot-inside"},
+         {u"--dot-inside"_s},
          HealthyTable(),
          false,
          false,
@@ -112,7 +114,7 @@ inline const QList<DeviceFault> &Faults()
          false},
         {"garbage bytes before the answer",
          Family::Answers,
-         {"--garbage"},
+         {u"--garbage"_s},
          HealthyTable(),
          false,
          true,
@@ -122,10 +124,10 @@ inline const QList<DeviceFault> &Faults()
         {"hand-edited junk lines", Family::Answers, {}, HandEditedTable(), false, true, true, true, false},
         {"more than 999 entries", Family::Answers, {}, OversizedTable(), false, true, true, true, false},
         {"duplicate entries", Family::Answers, {}, DuplicatedTable(), false, true, true, true, false},
-        {"silent", Family::Silence, {"--silent"}, HealthyTable(), true, false, false, false, true},
+        {"silent", Family::Silence, {u"--silent"_s}, HealthyTable(), true, false, false, false, true},
         {"silent after one line",
          Family::Silence,
-         {"--silent-after", "1"},
+         {u"--silent-after"_s, u"1"_s},
          HealthyTable(),
          true,
          false,
@@ -134,7 +136,7 @@ inline const QList<DeviceFault> &Faults()
          true},
         {"hang-up mid-answer",
          Family::Silence,
-         {"--hangup-after", "2"},
+         {u"--hangup-after"_s, u"2"_s},
          HealthyTable(),
          true,
          false,
@@ -144,7 +146,7 @@ inline const QList<DeviceFault> &Faults()
         // Back before the next command, which opens it again and carries on.
         {"hang-up, then the device returns",
          Family::Silence,
-         {"--hangup-after", "2", "--return-after", "0"},
+         {u"--hangup-after"_s, u"2"_s, u"--return-after"_s, u"0"_s},
          HealthyTable(),
          true,
          false,
@@ -154,7 +156,7 @@ inline const QList<DeviceFault> &Faults()
          true},
         {"answer 100 ms before the time-out",
          Family::Slow,
-         {"--delay", QString::number(ShortWaitTimes.answerTimeoutMs - 100)},
+         {u"--delay"_s, QString::number(ShortWaitTimes.answerTimeoutMs - 100)},
          HealthyTable(),
          true,
          true,
@@ -163,7 +165,7 @@ inline const QList<DeviceFault> &Faults()
          false},
         {"answer 100 ms after the time-out",
          Family::Slow,
-         {"--delay", QString::number(ShortWaitTimes.answerTimeoutMs + 100)},
+         {u"--delay"_s, QString::number(ShortWaitTimes.answerTimeoutMs + 100)},
          HealthyTable(),
          true,
          false,
@@ -174,7 +176,7 @@ inline const QList<DeviceFault> &Faults()
          true},
         {"partial answer without the dot",
          Family::Unfinished,
-         {"--partial"},
+         {u"--partial"_s},
          HealthyTable(),
          true,
          true,
@@ -183,7 +185,7 @@ inline const QList<DeviceFault> &Faults()
          false},
         {"1 MB answer without the dot",
          Family::Unfinished,
-         {"--flood", "1048576"},
+         {u"--flood"_s, u"1048576"_s},
          HealthyTable(),
          true,
          false,

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace TallyFixture;
 
 // "Compare with File…" on the real window: what differs between the window's table and a
@@ -84,8 +86,8 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
     QVERIFY(compare->isVisible());
     QCOMPARE(compare->windowTitle(), QStringLiteral("Compare with File"));
     QCOMPARE(rows(compare->lstDifferences),
-             (QStringList{"2 | Cam 2 | Mic 2 | Mic 3", "3 | Cam 3 | Mic 3 | (no route)",
-                          "5 | Cam 5 | (no route) | Mic 4 || Mic 3"}));
+             (QStringList{u"2 | Cam 2 | Mic 2 | Mic 3"_s, u"3 | Cam 3 | Mic 3 | (no route)"_s,
+                          u"5 | Cam 5 | (no route) | Mic 4 || Mic 3"_s}));
     QVERIFY2(compare->lblTableRead->text().startsWith(
                  QLatin1String("This table was last read from the device at ") +
                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
@@ -95,8 +97,8 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
 
     QTest::mouseClick(compare->cmdLoadDifferences, Qt::LeftButton);
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"Map 3 5 2 1\\r\\n", "Res 3  6\\r\\n", "ClrMap 3  6\\r\\n", "Map 4 2 2 2\\r\\n",
-                              "OR 4 2 2 1\\r\\n"}));
+                 (QStringList{u"Map 3 5 2 1\\r\\n"_s, u"Res 3  6\\r\\n"_s, u"ClrMap 3  6\\r\\n"_s,
+                              u"Map 4 2 2 2\\r\\n"_s, u"OR 4 2 2 1\\r\\n"_s}));
     QCOMPARE(rows(compare->lstDifferences), QStringList{});
     QCOMPARE(compare->lblCompareResult->text(), QStringLiteral("The table and diff.vn6 are equal."));
     QVERIFY(!compare->cmdLoadDifferences->isEnabled());
@@ -112,8 +114,8 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
     h.sim.mark();
     w.activateWindow();
     QTest::keyClick(w.List1, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Res 4  2\\r\\n", "ClrMap 4  2\\r\\n",
-                                                      "Map 3 6 2 1\\r\\n", "Map 3 5 1 2\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Res 4  2\\r\\n"_s, u"ClrMap 4  2\\r\\n"_s,
+                                                      u"Map 3 6 2 1\\r\\n"_s, u"Map 3 5 1 2\\r\\n"_s}));
     compare->Compare();
     QCOMPARE(compare->differences().size(), 3);
 
@@ -171,7 +173,7 @@ void tst_CompareWithFile::offlineLoadChangesOnlyTheWindowsTable()
     QTest::keyClick(w.List1, Qt::Key_Return);
     compare->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(compare));
-    QCOMPARE(rows(compare->lstDifferences), QStringList{"1 | Cam 1 | Mic 4 | Mic 1"});
+    QCOMPARE(rows(compare->lstDifferences), QStringList{u"1 | Cam 1 | Mic 4 | Mic 1"_s});
     QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{});
 }
 
@@ -195,7 +197,7 @@ void tst_CompareWithFile::loadStopsAtARouteTheDeviceDidNotTake()
     QCOMPARE(h.dialogs.shown().first().title, QStringLiteral("Load Stopped"));
     QVERIFY2(h.dialogs.shown().first().text.contains(QLatin1String("stopped at Cam 5")),
              qPrintable(h.dialogs.shown().first().text));
-    QCOMPARE(rows(compare->lstDifferences), QStringList{"5 | Cam 5 | (no route) | Mic 4 || Mic 3"});
+    QCOMPARE(rows(compare->lstDifferences), QStringList{u"5 | Cam 5 | (no route) | Mic 4 || Mic 3"_s});
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Cam 2\t 3\t\t"));
     QVERIFY(w.cmdMapIt->isEnabled());
 }

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestFileName : public QObject
 {
     Q_OBJECT
@@ -39,8 +41,8 @@ void TestFileName::parseFilename_data()
                            << "";
     QTest::newRow("no extension") << "/tmp/studio a"
                                   << "studio a";
-    QTest::newRow("fifty kept") << "/tmp/" + fifty << fifty;
-    QTest::newRow("fifty-one cut") << "/tmp/" + fifty + "X.vn6" << fifty;
+    QTest::newRow("fifty kept") << u"/tmp/"_s + fifty << fifty;
+    QTest::newRow("fifty-one cut") << u"/tmp/"_s + fifty + u"X.vn6"_s << fifty;
 }
 
 void TestFileName::parseFilename()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The configuration file read into the window: tables, counts, port and list rows.
 class TestIniRead : public QObject
 {
@@ -39,23 +41,26 @@ void TestIniRead::rows_data()
     QTest::addColumn<QStringList>("outputRows");
     QTest::addColumn<QStringList>("inputRows");
 
-    QTest::newRow("system only") << QStringList{"System=S"} << QStringList{} << QStringList{"0\tUnassigned"};
+    QTest::newRow("system only") << QStringList{u"System=S"_s} << QStringList{}
+                                 << QStringList{u"0\tUnassigned"_s};
     QTest::newRow("gap ends the list")
-        << QStringList{"System=S", "Output 1=A,1,1", "Output 2=B,1,2", "Output 3=C,1,3", "Output 5=E,1,5"}
-        << QStringList{"A\t", "B\t", "C\t"} << QStringList{"0\tUnassigned"};
+        << QStringList{u"System=S"_s, u"Output 1=A,1,1"_s, u"Output 2=B,1,2"_s, u"Output 3=C,1,3"_s,
+                       u"Output 5=E,1,5"_s}
+        << QStringList{u"A\t"_s, u"B\t"_s, u"C\t"_s} << QStringList{u"0\tUnassigned"_s};
     QTest::newRow("empty value ends the list")
-        << QStringList{"System=S", "Input 1=A,1,1", "Input 2=", "Input 3=C,1,3"} << QStringList{}
-        << QStringList{"0\tUnassigned", "1\tA"};
+        << QStringList{u"System=S"_s, u"Input 1=A,1,1"_s, u"Input 2="_s, u"Input 3=C,1,3"_s} << QStringList{}
+        << QStringList{u"0\tUnassigned"_s, u"1\tA"_s};
     QTest::newRow("blank entries keep their row")
-        << QStringList{"System=S",       "Output 1=A,1,1", "Output 2=Spare",  "Output 3=Spare,4",
-                       "Output 4=D,2,2", "Input 1=Spare",  "Input 2=In 2,3,4"}
-        << QStringList{"A\t", "\t", "\t", "D\t"} << QStringList{"0\tUnassigned", "1\t", "2\tIn 2"};
+        << QStringList{u"System=S"_s,       u"Output 1=A,1,1"_s, u"Output 2=Spare"_s,  u"Output 3=Spare,4"_s,
+                       u"Output 4=D,2,2"_s, u"Input 1=Spare"_s,  u"Input 2=In 2,3,4"_s}
+        << QStringList{u"A\t"_s, u"\t"_s, u"\t"_s, u"D\t"_s}
+        << QStringList{u"0\tUnassigned"_s, u"1\t"_s, u"2\tIn 2"_s};
     QTest::newRow("key without blank is not found")
-        << QStringList{"System=S", "Output1=A,1,1", "Output 2=B,1,2"} << QStringList{}
-        << QStringList{"0\tUnassigned"};
+        << QStringList{u"System=S"_s, u"Output1=A,1,1"_s, u"Output 2=B,1,2"_s} << QStringList{}
+        << QStringList{u"0\tUnassigned"_s};
     QTest::newRow("markup stays text")
-        << QStringList{"System=S", "Output 1=<b>x</b>,1,1", "Input 1=<i>y</i>,2,2"}
-        << QStringList{"<b>x</b>\t"} << QStringList{"0\tUnassigned", "1\t<i>y</i>"};
+        << QStringList{u"System=S"_s, u"Output 1=<b>x</b>,1,1"_s, u"Input 1=<i>y</i>,2,2"_s}
+        << QStringList{u"<b>x</b>\t"_s} << QStringList{u"0\tUnassigned"_s, u"1\t<i>y</i>"_s};
 }
 
 void TestIniRead::rows()
@@ -74,8 +79,8 @@ void TestIniRead::rows()
 
 void TestIniRead::tables()
 {
-    WindowHarness h({"System=Studio A", "Output 1=Cam 1, 2 , 3", "Output 2=Spare", "Output 3=Vt,4,5,6",
-                     "Input 1=Desk,7,8", "Input 2=Mix, 40000 ,-2.5"});
+    WindowHarness h({u"System=Studio A"_s, u"Output 1=Cam 1, 2 , 3"_s, u"Output 2=Spare"_s,
+                     u"Output 3=Vt,4,5,6"_s, u"Input 1=Desk,7,8"_s, u"Input 2=Mix, 40000 ,-2.5"_s});
     frmVorn6Main &w = h.w();
     w.OutMaps.set(2, QStringLiteral("[9][9][0][0][0][0][0][0]"));
     QVERIFY(w.IniRead());
@@ -104,11 +109,11 @@ void TestIniRead::refused_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("no file") << QStringList{};
-    QTest::newRow("empty System") << QStringList{"[VornSix]", "System=", "Output 1=A,1,1"};
-    QTest::newRow("blank System") << QStringList{"[VornSix]", "System=  \t ", "Output 1=A,1,1"};
-    QTest::newRow("no System") << QStringList{"[VornSix]", "CommPort=3", "Output 1=A,1,1"};
-    QTest::newRow("other section") << QStringList{"[Vorn]", "System=S", "Output 1=A,1,1"};
-    QTest::newRow("no section") << QStringList{"System=S", "Output 1=A,1,1"};
+    QTest::newRow("empty System") << QStringList{u"[VornSix]"_s, u"System="_s, u"Output 1=A,1,1"_s};
+    QTest::newRow("blank System") << QStringList{u"[VornSix]"_s, u"System=  \t "_s, u"Output 1=A,1,1"_s};
+    QTest::newRow("no System") << QStringList{u"[VornSix]"_s, u"CommPort=3"_s, u"Output 1=A,1,1"_s};
+    QTest::newRow("other section") << QStringList{u"[Vorn]"_s, u"System=S"_s, u"Output 1=A,1,1"_s};
+    QTest::newRow("no section") << QStringList{u"System=S"_s, u"Output 1=A,1,1"_s};
 }
 
 void TestIniRead::refused()
@@ -134,22 +139,23 @@ void TestIniRead::portAndUnits_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QList<int16_t>>("units");
 
-    QTest::newRow("defaults") << QStringList{"System=S"} << 1 << QList<int16_t>{0};
+    QTest::newRow("defaults") << QStringList{u"System=S"_s} << 1 << QList<int16_t>{0};
     QTest::newRow("port 4, three units")
-        << QStringList{"System=S", "CommPort=4", "EnabledUnits=1,2,5"} << 4 << QList<int16_t>{1, 2, 5};
+        << QStringList{u"System=S"_s, u"CommPort=4"_s, u"EnabledUnits=1,2,5"_s} << 4
+        << QList<int16_t>{1, 2, 5};
     QTest::newRow("port 0, trailing comma")
-        << QStringList{"System=S", "CommPort=0", "EnabledUnits=3,"} << 1 << QList<int16_t>{3, 0};
-    QTest::newRow("COM3") << QStringList{"System=S", "CommPort=COM3"} << 1 << QList<int16_t>{0};
-    QTest::newRow("2.5") << QStringList{"System=S", "CommPort=2.5"} << 2 << QList<int16_t>{0};
+        << QStringList{u"System=S"_s, u"CommPort=0"_s, u"EnabledUnits=3,"_s} << 1 << QList<int16_t>{3, 0};
+    QTest::newRow("COM3") << QStringList{u"System=S"_s, u"CommPort=COM3"_s} << 1 << QList<int16_t>{0};
+    QTest::newRow("2.5") << QStringList{u"System=S"_s, u"CommPort=2.5"_s} << 2 << QList<int16_t>{0};
     QTest::newRow("port beyond a byte")
-        << QStringList{"System=S", "CommPort=1000"} << 255 << QList<int16_t>{0};
+        << QStringList{u"System=S"_s, u"CommPort=1000"_s} << 255 << QList<int16_t>{0};
     QList<int16_t> fifty;
     QStringList numbers;
     for (int u = 1; u <= 50; ++u) {
         fifty.append(int16_t(u));
         numbers.append(QString::number(u));
     }
-    QTest::newRow("fifty units") << QStringList{"System=S", "EnabledUnits=" + numbers.join(u',')} << 1
+    QTest::newRow("fifty units") << QStringList{u"System=S"_s, u"EnabledUnits="_s + numbers.join(u',')} << 1
                                  << fifty;
 }
 
@@ -191,7 +197,7 @@ void TestIniRead::commDevice()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     WindowHarness h({});
-    h.writeIni({"[VornSix]", "System=S", "CommPort=3", "CommDevice=" + value});
+    h.writeIni({u"[VornSix]"_s, u"System=S"_s, u"CommPort=3"_s, u"CommDevice="_s + value});
     QVERIFY(h.w().IniRead());
     expected.replace(u'@', h.dir.path());
     QCOMPARE(h.port.address().text(), expected);
@@ -219,7 +225,7 @@ void TestIniRead::syntax()
     ini.close();
     QVERIFY(h.w().IniRead());
     QCOMPARE(h.w().SystemName, QStringLiteral("Studio B"));
-    QCOMPARE(rowsOf(h.w().List1), (QStringList{"Cam 1 \t", "Cam 2\t"}));
+    QCOMPARE(rowsOf(h.w().List1), (QStringList{u"Cam 1 \t"_s, u"Cam 2\t"_s}));
     QCOMPARE(h.w().OutChannels.value(2), int16_t(2));
 }
 

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace TallyFixture;
 
 namespace {
@@ -74,7 +76,8 @@ void TestResetRefresh::clearAllOnlineResetsDeviceAndTests()
 
     click(h.w().cmdInit);
 
-    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n"}));
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{u"Init\\r\\n"_s, u"Uenable  1\\r\\n"_s, u"Uenable  2\\r\\n"_s}));
     QVERIFY(h.sim.tableEntries().isEmpty());
     QVERIFY(!h.w().TestStates.value(3));
     QCOMPARE(h.w().List1->rowTextColour(2), Colours::ListText);
@@ -120,8 +123,8 @@ void TestResetRefresh::refreshEndsTestsThenReadsTheTable()
 
     QVERIFY(!h.w().TestStates.value(1));
     QCOMPARE(h.w().List1->rowTextColour(0), Colours::ListText);
-    QCOMPARE(h.sim.linesSinceMark(),
-             (QStringList{"Refresh\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n"}));
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Refresh\\r\\n"_s, u"RawMap 1\\r\\n"_s,
+                                                  u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s}));
     QCOMPARE(h.w().MapStrings, int16_t(2));
     QCOMPARE(h.w().LocalMaps.value(1), h.sim.tableEntries().value(0));
     QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t 1\t\t"));

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace TallyFixture;
 
 namespace {
@@ -290,8 +292,8 @@ void TestTallyLoad::fullLoadQuestion()
         QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
     } else {
         QCOMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n", "Map 3 5 1 2\\r\\n",
-                              "Map 4 2 1 1\\r\\n", "AND 4 2 2 1\\r\\n"}));
+                 (QStringList{u"Init\\r\\n"_s, u"Uenable  1\\r\\n"_s, u"Uenable  2\\r\\n"_s,
+                              u"Map 3 5 1 2\\r\\n"_s, u"Map 4 2 1 1\\r\\n"_s, u"AND 4 2 2 1\\r\\n"_s}));
         QCOMPARE(h.w().LocalMaps.value(1), QString());
         QCOMPARE(h.w().LocalMaps.value(2), QStringLiteral("[3][5][1][2][1][0][0][0]"));
         QCOMPARE(h.w().lblFileName->text(), QStringLiteral("two.vn6"));
@@ -322,10 +324,10 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
 
     click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
 
-    QStringList expected{"Map 3 4 1 1\\r\\n", "Map 4 1 1 2\\r\\n", "AND 4 1 2 1\\r\\n", "Map 4 2 2 2\\r\\n",
-                         "OR 4 2 1 1\\r\\n"};
+    QStringList expected{u"Map 3 4 1 1\\r\\n"_s, u"Map 4 1 1 2\\r\\n"_s, u"AND 4 1 2 1\\r\\n"_s,
+                         u"Map 4 2 2 2\\r\\n"_s, u"OR 4 2 1 1\\r\\n"_s};
     if (full) {
-        expected = QStringList{"Init\\r\\n", "Uenable  1\\r\\n", "Uenable  2\\r\\n"} + expected;
+        expected = QStringList{u"Init\\r\\n"_s, u"Uenable  1\\r\\n"_s, u"Uenable  2\\r\\n"_s} + expected;
     }
     QCOMPARE(h.sim.linesSinceMark(), expected);
     QCOMPARE(h.sim.tableEntries().size(), 3);
@@ -354,8 +356,8 @@ void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
 
     click(h.w().cmdPartLoadMatrix);
 
-    QCOMPARE(h.sim.linesSinceMark(),
-             (QStringList{"Map 3 4 1 1\\r\\n", "Map 3 5 1 2\\r\\n", "Res 3  6\\r\\n", "ClrMap 3  6\\r\\n"}));
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Map 3 4 1 1\\r\\n"_s, u"Map 3 5 1 2\\r\\n"_s,
+                                                  u"Res 3  6\\r\\n"_s, u"ClrMap 3  6\\r\\n"_s}));
     QCOMPARE(h.w().LocalMaps.value(1), QStringLiteral("[3][4][1][1][1][0][0][0]"));
     QCOMPARE(h.w().LocalMaps.value(2), QStringLiteral("[3][5][1][2][1][0][0][0]"));
     QCOMPARE(h.w().LocalMaps.value(3), QStringLiteral("[3][6][1][1][1][0][0][0]"));

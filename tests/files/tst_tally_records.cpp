@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -77,8 +79,8 @@ void TestTallyRecords::records_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("records");
 
-    const QString a = "[3][4][1][2][1][0][0][0]";
-    const QString b = "[5][6][1][2][1][7][8][2]";
+    const QString a = u"[3][4][1][2][1][0][0][0]"_s;
+    const QString b = u"[5][6][1][2][1][7][8][2]"_s;
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("crlf lines") << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][2]\r\n")
                                 << QStringList{a, b};
@@ -89,21 +91,21 @@ void TestTallyRecords::records_data()
     QTest::newRow("leading blanks skipped")
         << QByteArray("   [3][4][1][2][1][0][0][0]\r\n") << QStringList{a};
     QTest::newRow("inner and trailing blanks kept")
-        << QByteArray("[3][ 4][1] \r\n") << QStringList{"[3][ 4][1] "};
+        << QByteArray("[3][ 4][1] \r\n") << QStringList{u"[3][ 4][1] "_s};
     QTest::newRow("blank lines skipped")
         << QByteArray("\r\n[3][4][1][2][1][0][0][0]\r\n   \r\n\n") << QStringList{a};
     QTest::newRow("comma ends a record")
         << QByteArray("[3][4][1][2][1][0][0][0],  [5][6][1][2][1][7][8][2]\r\n") << QStringList{a, b};
     QTest::newRow("empty records between commas skipped")
-        << QByteArray(",[3][4],,[5][6],\r\n") << QStringList{"[3][4]", "[5][6]"};
+        << QByteArray(",[3][4],,[5][6],\r\n") << QStringList{u"[3][4]"_s, u"[5][6]"_s};
     QTest::newRow("quotes removed") << QByteArray("\"[3][4][1][2][1][0][0][0]\"\r\n") << QStringList{a};
     QTest::newRow("comma inside quotes kept")
-        << QByteArray("  \"[3][4],[1]\" ,[5][6]\r\n") << QStringList{"[3][4],[1]", "[5][6]"};
+        << QByteArray("  \"[3][4],[1]\" ,[5][6]\r\n") << QStringList{u"[3][4],[1]"_s, u"[5][6]"_s};
     QTest::newRow("text after closing quote dropped")
-        << QByteArray("\"[3][4]\"xyz\r\n") << QStringList{"[3][4]"};
+        << QByteArray("\"[3][4]\"xyz\r\n") << QStringList{u"[3][4]"_s};
     QTest::newRow("unclosed quote reads to line end")
-        << QByteArray("\"[3][4]\r\n[5][6]\r\n") << QStringList{"[3][4]", "[5][6]"};
-    QTest::newRow("empty quotes skipped") << QByteArray("\"\"\r\n[5][6]\r\n") << QStringList{"[5][6]"};
+        << QByteArray("\"[3][4]\r\n[5][6]\r\n") << QStringList{u"[3][4]"_s, u"[5][6]"_s};
+    QTest::newRow("empty quotes skipped") << QByteArray("\"\"\r\n[5][6]\r\n") << QStringList{u"[5][6]"_s};
     QTest::newRow("8-bit text kept") << QByteArray("[3][4]\xe9\r\n")
                                      << QStringList{QString::fromLatin1("[3][4]\xe9")};
 }
@@ -121,12 +123,12 @@ void TestTallyRecords::fileBytesEndEveryRecordWithCrLf_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("no records, no bytes") << QStringList{} << QByteArray();
-    QTest::newRow("two records") << QStringList{"[3][4][1][2][1][0][0][0]", "[5][6][1][2][1][7][8][1]"}
+    QTest::newRow("two records") << QStringList{u"[3][4][1][2][1][0][0][0]"_s, u"[5][6][1][2][1][7][8][1]"_s}
                                  << QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][1]\r\n");
     QTest::newRow("empty record is an empty line")
-        << QStringList{"[1][1][1][1][1][0][0][0]", "", "[2][2]"}
+        << QStringList{u"[1][1][1][1][1][0][0][0]"_s, u""_s, u"[2][2]"_s}
         << QByteArray("[1][1][1][1][1][0][0][0]\r\n\r\n[2][2]\r\n");
-    QTest::newRow("device text unchanged") << QStringList{" [003][4] "} << QByteArray(" [003][4] \r\n");
+    QTest::newRow("device text unchanged") << QStringList{u" [003][4] "_s} << QByteArray(" [003][4] \r\n");
 }
 
 void TestTallyRecords::fileBytesEndEveryRecordWithCrLf()
@@ -161,8 +163,8 @@ void TestTallyRecords::binaryData()
 void TestTallyRecords::writeThenReadGivesTheRecords()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("show");
-    const QStringList records{"[3][4][1][2][1][0][0][0]", "[5][6][1][2][1][7][8][2]"};
+    const QString path = dir.filePath(u"show"_s);
+    const QStringList records{u"[3][4][1][2][1][0][0][0]"_s, u"[5][6][1][2][1][7][8][2]"_s};
     QCOMPARE(WriteTallyFile(path, records), QString());
     QCOMPARE(fileBytes(path), TallyFileBytes(records));
     const TallyFileContents read = ReadTallyFile(path);
@@ -170,13 +172,13 @@ void TestTallyRecords::writeThenReadGivesTheRecords()
     QCOMPARE(read.records, records);
     // Nothing but the file itself is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"show"});
+             QStringList{u"show"_s});
 }
 
 void TestTallyRecords::writeReplacesAnExistingFileWhole()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("show.vn6");
+    const QString path = dir.filePath(u"show.vn6"_s);
     writeBytes(path, QByteArray(5000, 'x'));
     QCOMPARE(WriteTallyFile(path, {}), QString());
     QCOMPARE(fileBytes(path), QByteArray());
@@ -197,16 +199,16 @@ void TestTallyRecords::failedWriteLeavesTheOldFile()
     QFETCH(QString, target);
     QTemporaryDir dir;
     const QByteArray old("[1][1][1][1][1][0][0][0]\r\n");
-    writeBytes(dir.filePath("old.vn6"), old);
-    QVERIFY(QDir(dir.path()).mkdir("folder"));
-    writeBytes(dir.filePath("folder/inside.vn6"), old);
+    writeBytes(dir.filePath(u"old.vn6"_s), old);
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    writeBytes(dir.filePath(u"folder/inside.vn6"_s), old);
 
-    const QString reason = WriteTallyFile(dir.filePath(target), {"[2][2][2][2][1][0][0][0]"});
+    const QString reason = WriteTallyFile(dir.filePath(target), {u"[2][2][2][2][1][0][0][0]"_s});
     QVERIFY(!reason.isEmpty());
-    QCOMPARE(fileBytes(dir.filePath("old.vn6")), old);
-    QCOMPARE(fileBytes(dir.filePath("folder/inside.vn6")), old);
+    QCOMPARE(fileBytes(dir.filePath(u"old.vn6"_s)), old);
+    QCOMPARE(fileBytes(dir.filePath(u"folder/inside.vn6"_s)), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{"folder", "old.vn6"}));
+             (QStringList{u"folder"_s, u"old.vn6"_s}));
 }
 
 void TestTallyRecords::unreadableFilesGiveAReason_data()
@@ -230,11 +232,11 @@ void TestTallyRecords::unreadableFilesGiveAReason()
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("folder"));
-    writeBytes(dir.filePath("junk.vn6"), QByteArray("[3][4]\r\n\0\0\x01\x02", 12));
-    writeBytes(dir.filePath("huge.vn6"), QByteArray(5 * 1024 * 1024, ' '));
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    writeBytes(dir.filePath(u"junk.vn6"_s), QByteArray("[3][4]\r\n\0\0\x01\x02", 12));
+    writeBytes(dir.filePath(u"huge.vn6"_s), QByteArray(5 * 1024 * 1024, ' '));
 
-    const TallyFileContents read = ReadTallyFile(name.startsWith('/') ? name : dir.filePath(name));
+    const TallyFileContents read = ReadTallyFile(name.startsWith(u'/') ? name : dir.filePath(name));
     QCOMPARE(read.error, reason);
     QVERIFY(read.records.isEmpty());
 }

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace TallyFixture;
 
 namespace {
@@ -211,8 +213,8 @@ void TestTallySave::onlineSaveWritesDeviceOrder()
     click(h.w().cmdSaveMatrix);
 
     QCOMPARE(h.sim.linesSinceMark(),
-             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n",
-                          "RawMap 4\\r\\n", "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
+             (QStringList{u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s,
+                          u"RawMap 4\\r\\n"_s, u"RawMap 5\\r\\n"_s, u"RawMap 6\\r\\n"_s}));
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
     QCOMPARE(TallyRecords(fileBytes(path)).size(), 5);
     QCOMPARE(h.w().MapStrings, int16_t(5));
@@ -278,8 +280,8 @@ void TestTallySave::fileButtonsDuringTheDownloadDoNothing()
     QVERIFY(pressed);
     QCOMPARE(h.dialogs.fileDialogs().size(), 1);
     QCOMPARE(h.sim.linesSinceMark(),
-             (QStringList{"Comp\\r\\n", "RawMap 1\\r\\n", "RawMap 2\\r\\n", "RawMap 3\\r\\n",
-                          "RawMap 4\\r\\n", "RawMap 5\\r\\n", "RawMap 6\\r\\n"}));
+             (QStringList{u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s,
+                          u"RawMap 4\\r\\n"_s, u"RawMap 5\\r\\n"_s, u"RawMap 6\\r\\n"_s}));
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
 }
 

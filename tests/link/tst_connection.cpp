@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Going online and offline against the simulator: the lines on the wire, the version,
 // the identity line and the look of the controls.
 class TestConnection : public QObject
@@ -29,7 +31,8 @@ private slots:
 
 namespace {
 
-const QStringList SystemKeys{"System=Studio A", "CommPort=2", "Output 1=Cam 1,1,1", "Input 1=Desk,2,1"};
+const QStringList SystemKeys{u"System=Studio A"_s, u"CommPort=2"_s, u"Output 1=Cam 1,1,1"_s,
+                             u"Input 1=Desk,2,1"_s};
 
 void verifyOnlineControls(frmVorn6Main &w, bool online)
 {
@@ -52,8 +55,8 @@ void TestConnection::probeAnswered()
     QVERIFY(h.port.open());
     h.w().GoOffline();
     QVERIFY(h.w().GoOnline());
-    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r\\n",
-                                                 "VER\\r\\n", "\\r\\n", "\\r\\n"}));
+    QCOMPARE(h.sim.receivedLines(), (QStringList{u"\\r\\n"_s, u"\\r"_s, u"VER\\r\\n"_s, u"\\r\\n"_s,
+                                                 u"\\r\\n"_s, u"VER\\r\\n"_s, u"\\r\\n"_s, u"\\r\\n"_s}));
     verifyOnlineControls(h.w(), true);
     QVERIFY2(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")), qPrintable(h.w().MainCPUVersion));
     QCOMPARE(h.w().InfoString, h.w().MainCPUVersion + QLatin1String("   V 7. 4   Studio A   Com 2"));
@@ -85,7 +88,7 @@ void TestConnection::version()
 {
     QFETCH(QString, answer);
     QFETCH(int, lines);
-    WindowHarness h(SystemKeys, {"--version", answer});
+    WindowHarness h(SystemKeys, {u"--version"_s, answer});
     QVERIFY(h.readConfig());
     QVERIFY(h.port.open());
     QVERIFY(h.w().GoOnline());
@@ -111,7 +114,8 @@ void TestConnection::reopensLostPort()
 {
     QTemporaryDir links;
     const QString link = links.filePath(QStringLiteral("vorn6-link"));
-    WindowHarness h(SystemKeys, {"--link", link, "--hangup-after", "9", "--return-after", "200"},
+    WindowHarness h(SystemKeys,
+                    {u"--link"_s, link, u"--hangup-after"_s, u"9"_s, u"--return-after"_s, u"200"_s},
                     ShortWaitTimes);
     QVERIFY(h.goOnline());
     h.w().SendCommand(QStringLiteral("VER"));
@@ -166,7 +170,7 @@ void TestConnection::buttonGoesOnline()
 
 void TestConnection::markupInSystemName()
 {
-    WindowHarness h({"System=<b>Studio</b> & Co"});
+    WindowHarness h({u"System=<b>Studio</b> & Co"_s});
     QVERIFY(h.goOnline());
     QVERIFY(h.w().InfoString.contains(QLatin1String("<b>Studio</b> & Co")));
     QVERIFY(

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The service console "Advanced": opening, hiding and closing it, and what it sends.
 class TestConsole : public QObject
 {
@@ -26,7 +28,7 @@ private slots:
 
 namespace {
 
-const QStringList Keys{"System=S", "Output 1=A,1,1", "Input 1=B,2,1"};
+const QStringList Keys{u"System=S"_s, u"Output 1=A,1,1"_s, u"Input 1=B,2,1"_s};
 
 // The log box: the time of day, a line break, then the raw answer.
 void verifyLog(frmVorn6Main &w, const QString &answerStart)
@@ -145,7 +147,7 @@ void TestConsole::outlastsGoingOffline()
     QVERIFY(h.w().Verbose->isVisible());
     h.w().Verbose->txtDirectCommand->setText(QStringLiteral("VER"));
     QTest::mouseClick(h.w().Verbose->cmdDirectCommand, Qt::LeftButton);
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{"VER\\r\\n"});
+    QCOMPARE(h.sim.linesSinceMark(), QStringList{u"VER\\r\\n"_s});
 }
 
 QTEST_MAIN(TestConsole)

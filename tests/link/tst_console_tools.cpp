@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The console's command history and the traffic log, on the real window against the
 // simulator.
 class tst_ConsoleTools : public QObject
@@ -29,7 +31,8 @@ private slots:
 
 namespace {
 
-const QStringList Keys{"System=S", "Output 1=Cam 1,3,4", "Output 2=Cam 2,3,5", "Input 1=Mic 1,1,2"};
+const QStringList Keys{u"System=S"_s, u"Output 1=Cam 1,3,4"_s, u"Output 2=Cam 2,3,5"_s,
+                       u"Input 1=Mic 1,1,2"_s};
 const QRegularExpression Stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
 
 void type(frmVerbose &console, const QString &line)
@@ -150,9 +153,9 @@ void tst_ConsoleTools::logOfStartUpAndARouteChange()
     const QString empty = QStringLiteral("< \\r\\n\\r\\n.");
     const QString emptyLine = QStringLiteral("> \\r\\n");
     QCOMPARE(logLines(log),
-             (QStringList{emptyLine, empty, "> \\rVER\\r\\n", empty, emptyLine, empty, emptyLine, empty,
-                          "> VER\\r\\n", "< VER\\r\\nMAIN V207 VORN SIX\\r\\n.", emptyLine, empty, emptyLine,
-                          empty, "> Map 3 5 1 2\\r\\n", "< Map 3 5 1 2\\r\\nOK\\r\\n."}));
+             (QStringList{emptyLine, empty, u"> \\rVER\\r\\n"_s, empty, emptyLine, empty, emptyLine, empty,
+                          u"> VER\\r\\n"_s, u"< VER\\r\\nMAIN V207 VORN SIX\\r\\n."_s, emptyLine, empty,
+                          emptyLine, empty, u"> Map 3 5 1 2\\r\\n"_s, u"< Map 3 5 1 2\\r\\nOK\\r\\n."_s}));
     QCOMPARE(w.TrafficLogFile(), log);
 }
 
@@ -255,7 +258,8 @@ void tst_ConsoleTools::logThatFailsWhileWriting()
     QVERIFY(w.SendCommand(QStringLiteral("VER")));
     QTest::qWait(50);
     QCOMPARE(h.dialogs.shown().size(), 1);
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"GSTAT 1\\r\\n", "BITS 1\\r\\n", "VER\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(),
+                 (QStringList{u"GSTAT 1\\r\\n"_s, u"BITS 1\\r\\n"_s, u"VER\\r\\n"_s}));
 }
 
 QTEST_MAIN(tst_ConsoleTools)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The pure parts of the console's history and of the traffic log.
 class tst_ConsoleToolsText : public QObject
 {
@@ -54,10 +56,10 @@ void tst_ConsoleToolsText::logEntry_data()
     const QString sent = QStringLiteral("2026-12-18 19:20:01.007 > GetMap 3  4\\r\\n\n");
     QTest::newRow("answered")
         << "GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n." << true
-        << sent + "2026-12-18 19:20:01.090 < GetMap 3  4\\r\\n[3][4][1][2][1][0][0][0]\\r\\n.\n";
-    QTest::newRow("no answer") << "" << false << sent + "2026-12-18 19:20:01.090 < (no answer)\n";
+        << sent + u"2026-12-18 19:20:01.090 < GetMap 3  4\\r\\n[3][4][1][2][1][0][0][0]\\r\\n.\n"_s;
+    QTest::newRow("no answer") << "" << false << sent + u"2026-12-18 19:20:01.090 < (no answer)\n"_s;
     QTest::newRow("part of an answer")
-        << "GetMap 3" << false << sent + "2026-12-18 19:20:01.090 < GetMap 3 (incomplete)\n";
+        << "GetMap 3" << false << sent + u"2026-12-18 19:20:01.090 < GetMap 3 (incomplete)\n"_s;
 }
 
 void tst_ConsoleToolsText::logEntry()
@@ -77,15 +79,15 @@ void tst_ConsoleToolsText::historyKeepsLines_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("after");
 
-    QTest::newRow("first line") << QStringList{} << "VER" << QStringList{"VER"};
-    QTest::newRow("a new line") << QStringList{"VER"} << "BITS 1" << QStringList{"VER", "BITS 1"};
+    QTest::newRow("first line") << QStringList{} << "VER" << QStringList{u"VER"_s};
+    QTest::newRow("a new line") << QStringList{u"VER"_s} << "BITS 1" << QStringList{u"VER"_s, u"BITS 1"_s};
     QTest::newRow("the same line again")
-        << QStringList{"VER", "BITS 1"} << "BITS 1" << QStringList{"VER", "BITS 1"};
+        << QStringList{u"VER"_s, u"BITS 1"_s} << "BITS 1" << QStringList{u"VER"_s, u"BITS 1"_s};
     QTest::newRow("an older line again")
-        << QStringList{"VER", "BITS 1"} << "VER" << QStringList{"VER", "BITS 1", "VER"};
-    QTest::newRow("blanks count") << QStringList{"VER"} << "VER " << QStringList{"VER", "VER "};
-    QTest::newRow("empty line") << QStringList{"VER"} << "" << QStringList{"VER"};
-    QTest::newRow("line break") << QStringList{"VER"} << "a\nb" << QStringList{"VER"};
+        << QStringList{u"VER"_s, u"BITS 1"_s} << "VER" << QStringList{u"VER"_s, u"BITS 1"_s, u"VER"_s};
+    QTest::newRow("blanks count") << QStringList{u"VER"_s} << "VER " << QStringList{u"VER"_s, u"VER "_s};
+    QTest::newRow("empty line") << QStringList{u"VER"_s} << "" << QStringList{u"VER"_s};
+    QTest::newRow("line break") << QStringList{u"VER"_s} << "a\nb" << QStringList{u"VER"_s};
 }
 
 void tst_ConsoleToolsText::historyKeepsLines()
@@ -112,7 +114,7 @@ void tst_ConsoleToolsText::walkUpAndDown()
 {
     HistoryWalk walk;
     QVERIFY(!walk.isWalking());
-    walk.start({"VER", "BITS 1", "GSTAT 1"}, QStringLiteral("Map"));
+    walk.start({u"VER"_s, u"BITS 1"_s, u"GSTAT 1"_s}, QStringLiteral("Map"));
     QVERIFY(walk.isWalking());
     QCOMPARE(walk.older(), QStringLiteral("GSTAT 1"));
     QCOMPARE(walk.older(), QStringLiteral("BITS 1"));
@@ -123,7 +125,7 @@ void tst_ConsoleToolsText::walkUpAndDown()
     QCOMPARE(walk.newer(), QStringLiteral("Map"));
     QVERIFY(!walk.isWalking());
 
-    walk.start({"VER"}, QStringLiteral("Map"));
+    walk.start({u"VER"_s}, QStringLiteral("Map"));
     QCOMPARE(walk.older(), QStringLiteral("VER"));
     walk.reset();
     QVERIFY(!walk.isWalking());

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // No answer to the probe: the retry question, and the way into offline work.
 class TestGoingOffline : public QObject
 {
@@ -17,7 +19,7 @@ private slots:
 
 void TestGoingOffline::retryTwiceThenGiveUp()
 {
-    WindowHarness h({"System=S", "CommPort=3"}, {"--silent"}, ShortWaitTimes);
+    WindowHarness h({u"System=S"_s, u"CommPort=3"_s}, {u"--silent"_s}, ShortWaitTimes);
     QVERIFY(h.readConfig());
     QVERIFY(h.port.open());
     h.dialogs.answer(MsgAnswer::Yes);
@@ -26,8 +28,8 @@ void TestGoingOffline::retryTwiceThenGiveUp()
     h.dialogs.answer(MsgAnswer::Ok);
     QVERIFY(!h.w().GoOnline());
 
-    QCOMPARE(h.sim.receivedLines(), (QStringList{"\\r\\n", "\\r", "VER\\r\\n", "\\r\\n", "\\r", "VER\\r\\n",
-                                                 "\\r\\n", "\\r", "VER\\r\\n"}));
+    QCOMPARE(h.sim.receivedLines(), (QStringList{u"\\r\\n"_s, u"\\r"_s, u"VER\\r\\n"_s, u"\\r\\n"_s, u"\\r"_s,
+                                                 u"VER\\r\\n"_s, u"\\r\\n"_s, u"\\r"_s, u"VER\\r\\n"_s}));
     const QList<MessageBoxRequest> &shown = h.dialogs.shown();
     QCOMPARE(shown.size(), 4);
     for (int i = 0; i < 3; ++i) {

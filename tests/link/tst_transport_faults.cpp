@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // How one exchange ends when the device misbehaves: every command ends by the program's
 // own 2-second time-out at the latest, and nothing of one answer leaks into the next.
 class tst_TransportFaults : public QObject
@@ -29,15 +31,15 @@ void tst_TransportFaults::faultyAnswers_data()
     QTest::addColumn<int>("minMs");
     QTest::addColumn<int>("maxMs");
 
-    QTest::newRow("silent") << QStringList{"--silent"} << false << true << "" << 1990 << 2600;
+    QTest::newRow("silent") << QStringList{u"--silent"_s} << false << true << "" << 1990 << 2600;
     QTest::newRow("partial answer without the dot")
-        << QStringList{"--partial"} << true << true << "OK" << 1990 << 2600;
+        << QStringList{u"--partial"_s} << true << true << "OK" << 1990 << 2600;
     QTest::newRow("dot just before the deadline")
-        << QStringList{"--delay", "1800"} << true << false << "OK" << 1700 << 2100;
+        << QStringList{u"--delay"_s, u"1800"_s} << true << false << "OK" << 1700 << 2100;
     QTest::newRow("dot just after the deadline")
-        << QStringList{"--delay", "2300"} << false << true << "" << 1990 << 2300;
+        << QStringList{u"--delay"_s, u"2300"_s} << false << true << "" << 1990 << 2300;
     QTest::newRow("trickle times out on the whole exchange, not per byte")
-        << QStringList{"--trickle", "300"} << true << true << "" << 1990 << 2600;
+        << QStringList{u"--trickle"_s, u"300"_s} << true << true << "" << 1990 << 2600;
 }
 
 void tst_TransportFaults::faultyAnswers()

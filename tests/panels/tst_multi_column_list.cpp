@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class tst_MultiColumnList : public QObject
 {
     Q_OBJECT
@@ -245,14 +247,14 @@ void tst_MultiColumnList::clickComesWithTheRelease()
                      Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drag);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, row5);
-    QCOMPARE(events, (QList<QString>{"click 5", "release"}));
+    QCOMPARE(events, (QList<QString>{u"click 5"_s, u"release"_s}));
 
     events.clear();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, row2);
     QTest::mousePress(viewport, Qt::LeftButton, {}, row2);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, row2);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, row2);
-    QCOMPARE(events, (QList<QString>{"click 2", "release", "double", "release"}));
+    QCOMPARE(events, (QList<QString>{u"click 2"_s, u"release"_s, u"double"_s, u"release"_s}));
 }
 
 QTEST_MAIN(tst_MultiColumnList)

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Finding outputs from the keyboard: type-ahead in the lists, the find bar (Ctrl+F) and
 // Find Uses, on the real window. Output k is 3/k+2, input n is 2/n.
 class tst_OutputFind : public QObject
@@ -28,9 +30,10 @@ private slots:
 
 namespace {
 
-const QStringList Names{"Camera 1 Tally", "Camera 3 Tally", "Monitor Wall Cam 3", "Camera 13 Tally",
-                        "Studio Clock",   "Cam3 ISO",       "Desk Light"};
-const QStringList Inputs{"Camera 1", "Camera 3", "Mixer", "Mic 1", "Desk"};
+const QStringList Names{u"Camera 1 Tally"_s,  u"Camera 3 Tally"_s, u"Monitor Wall Cam 3"_s,
+                        u"Camera 13 Tally"_s, u"Studio Clock"_s,   u"Cam3 ISO"_s,
+                        u"Desk Light"_s};
+const QStringList Inputs{u"Camera 1"_s, u"Camera 3"_s, u"Mixer"_s, u"Mic 1"_s, u"Desk"_s};
 
 QStringList config()
 {
@@ -110,7 +113,7 @@ void tst_OutputFind::typeAheadLeavesTheListKeys()
     QCOMPARE(w.list2->selectedRow(), 1);
     QCOMPARE(w.lblInChannel->text(), QStringLiteral("1"));
     QTest::keyClick(w.List1, Qt::Key_Return);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 7 2 1\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 7 2 1\\r\\n"_s});
     QCOMPARE(w.List1->rowText(4), QStringLiteral("Studio Clock\t 1\t\t"));
     QCOMPARE(w.List1->selectedRow(), 5);
     QTest::keyClick(w.List1, Qt::Key_Delete);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The output list as the operator's keyboard drives it, on the real window against the
 // simulator: 20 outputs (output k is 3/k+2), 40 inputs (input 5 is 1/2, 7 is 5/6, input n
 // otherwise 2/n).
@@ -195,14 +197,14 @@ void tst_OutputList::holdingSpaceTestsTheOutput()
         QCoreApplication::sendEvent(w.List1, &repeatPress);
     }
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n"}));
+                 (QStringList{u"GetMap 3  5\\r\\n"_s, u"mapdisab 3  5\\r\\n"_s, u"Set 3  5\\r\\n"_s}));
     QCOMPARE(w.List1->rowTextColour(2), Colours::Red);
     QVERIFY(w.TestStates.value(3));
 
     QTest::keyRelease(w.List1, Qt::Key_Space);
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n", "Set 3  5\\r\\n", "Res 3  5\\r\\n",
-                              "MapEnab 3  5\\r\\n"}));
+                 (QStringList{u"GetMap 3  5\\r\\n"_s, u"mapdisab 3  5\\r\\n"_s, u"Set 3  5\\r\\n"_s,
+                              u"Res 3  5\\r\\n"_s, u"MapEnab 3  5\\r\\n"_s}));
     QCOMPARE(w.List1->rowTextColour(2), Colours::ListText);
     QVERIFY(!w.TestStates.value(3));
     QCOMPARE(w.List1->selectedRow(), 2);
@@ -225,8 +227,8 @@ void tst_OutputList::testFollowsTheSelectionAfterMapping()
     QTest::keyClick(w.List1, Qt::Key_Space);
 
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"Map 3 4 1 2\\r\\n", "GetMap 3  5\\r\\n", "mapdisab 3  5\\r\\n",
-                              "Set 3  5\\r\\n", "Res 3  5\\r\\n", "MapEnab 3  5\\r\\n"}));
+                 (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"GetMap 3  5\\r\\n"_s, u"mapdisab 3  5\\r\\n"_s,
+                              u"Set 3  5\\r\\n"_s, u"Res 3  5\\r\\n"_s, u"MapEnab 3  5\\r\\n"_s}));
 }
 
 void tst_OutputList::updateListBox1RewritesEveryRow()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 // What the find bar counts as a match of an output's number and name.
 class tst_OutputQuery : public QObject
 {
@@ -19,10 +21,10 @@ void tst_OutputQuery::searchWords_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
 
-    QTest::newRow("blanks") << "Camera 3 Tally" << QStringList{"Camera", "3", "Tally"};
-    QTest::newRow("letters and digits joined") << "Cam3ISO" << QStringList{"Cam", "3", "ISO"};
-    QTest::newRow("punctuation") << " VT-1/2 (rec) " << QStringList{"VT", "1", "2", "rec"};
-    QTest::newRow("non-ASCII letters") << "Bühne 2" << QStringList{"Bühne", "2"};
+    QTest::newRow("blanks") << "Camera 3 Tally" << QStringList{u"Camera"_s, u"3"_s, u"Tally"_s};
+    QTest::newRow("letters and digits joined") << "Cam3ISO" << QStringList{u"Cam"_s, u"3"_s, u"ISO"_s};
+    QTest::newRow("punctuation") << " VT-1/2 (rec) " << QStringList{u"VT"_s, u"1"_s, u"2"_s, u"rec"_s};
+    QTest::newRow("non-ASCII letters") << "Bühne 2" << QStringList{u"Bühne"_s, u"2"_s};
     QTest::newRow("nothing") << " - " << QStringList{};
 }
 

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 // The operations under test, called with the numbers of a data row.
 enum class Op
@@ -92,48 +94,49 @@ void TestRouteCommands::linesOnline_data()
     QTest::addColumn<QString>("mapString");
 
     const QString untouched = QStringLiteral("untouched");
-    const QStringList unassign34{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"};
-    QTest::newRow("Map") << Op::Set << QList<int>{3, 4, 1, 2} << QStringList{"Map 3 4 1 2\\r\\n"}
+    const QStringList unassign34{u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s};
+    QTest::newRow("Map") << Op::Set << QList<int>{3, 4, 1, 2} << QStringList{u"Map 3 4 1 2\\r\\n"_s}
                          << QVariant(true) << "[3][4][1][2][1][0][0][0]";
     QTest::newRow("Map, negative numbers")
-        << Op::Set << QList<int>{-1, 4, 1, -2} << QStringList{"Map-1 4 1-2\\r\\n"} << QVariant(true)
+        << Op::Set << QList<int>{-1, 4, 1, -2} << QStringList{u"Map-1 4 1-2\\r\\n"_s} << QVariant(true)
         << "[-1][4][1][-2][1][0][0][0]";
     QTest::newRow("unassign") << Op::Set << QList<int>{3, 4, 0, 0} << unassign34 << QVariant(true) << "";
     QTest::newRow("unassign, negative input unit")
         << Op::Set << QList<int>{3, 4, -1, 7} << unassign34 << QVariant(true) << "";
     QTest::newRow("unassign, negative output")
-        << Op::Set << QList<int>{-3, -4, 0, 0} << QStringList{"Res-3 -4\\r\\n", "ClrMap-3 -4\\r\\n"}
+        << Op::Set << QList<int>{-3, -4, 0, 0} << QStringList{u"Res-3 -4\\r\\n"_s, u"ClrMap-3 -4\\r\\n"_s}
         << QVariant(true) << "";
-    QTest::newRow("AND") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 1} << QStringList{"AND 3 4 5 6\\r\\n"}
-                         << QVariant(true) << "[3][4][1][2][1][5][6][1]";
-    QTest::newRow("OR") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 2} << QStringList{"OR 3 4 5 6\\r\\n"}
-                        << QVariant(true) << "[3][4][1][2][1][5][6][2]";
+    QTest::newRow("AND") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 1}
+                         << QStringList{u"AND 3 4 5 6\\r\\n"_s} << QVariant(true)
+                         << "[3][4][1][2][1][5][6][1]";
+    QTest::newRow("OR") << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 2}
+                        << QStringList{u"OR 3 4 5 6\\r\\n"_s} << QVariant(true) << "[3][4][1][2][1][5][6][2]";
     QTest::newRow("BoolType 0 sends OR")
-        << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 0} << QStringList{"OR 3 4 5 6\\r\\n"} << QVariant(true)
-        << "[3][4][1][2][1][5][6][0]";
+        << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 0} << QStringList{u"OR 3 4 5 6\\r\\n"_s}
+        << QVariant(true) << "[3][4][1][2][1][5][6][0]";
     QTest::newRow("BoolType 3 sends OR")
-        << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 3} << QStringList{"OR 3 4 5 6\\r\\n"} << QVariant(true)
-        << "[3][4][1][2][1][5][6][3]";
+        << Op::SetBool << QList<int>{3, 4, 1, 2, 5, 6, 3} << QStringList{u"OR 3 4 5 6\\r\\n"_s}
+        << QVariant(true) << "[3][4][1][2][1][5][6][3]";
     QTest::newRow("OR, negative numbers")
-        << Op::SetBool << QList<int>{-3, 4, 1, 2, -5, -6, 2} << QStringList{"OR-3 4-5-6\\r\\n"}
+        << Op::SetBool << QList<int>{-3, 4, 1, 2, -5, -6, 2} << QStringList{u"OR-3 4-5-6\\r\\n"_s}
         << QVariant(true) << "[-3][4][1][2][1][-5][-6][2]";
     QTest::newRow("boolean unassign")
         << Op::SetBool << QList<int>{3, 4, 0, 0, 5, 6, 1} << unassign34 << QVariant(true) << "";
-    QTest::newRow("Res") << Op::Reset << QList<int>{3, 4} << QStringList{"Res 3  4\\r\\n"} << QVariant()
+    QTest::newRow("Res") << Op::Reset << QList<int>{3, 4} << QStringList{u"Res 3  4\\r\\n"_s} << QVariant()
                          << untouched;
-    QTest::newRow("Res, negative") << Op::Reset << QList<int>{3, -4} << QStringList{"Res 3 -4\\r\\n"}
+    QTest::newRow("Res, negative") << Op::Reset << QList<int>{3, -4} << QStringList{u"Res 3 -4\\r\\n"_s}
                                    << QVariant() << untouched;
-    QTest::newRow("ClrMap") << Op::Clear << QList<int>{3, 4} << QStringList{"ClrMap 3  4\\r\\n"}
+    QTest::newRow("ClrMap") << Op::Clear << QList<int>{3, 4} << QStringList{u"ClrMap 3  4\\r\\n"_s}
                             << QVariant(true) << untouched;
-    QTest::newRow("GetMap") << Op::Get << QList<int>{3, 4} << QStringList{"GetMap 3  4\\r\\n"} << QVariant()
-                            << untouched;
+    QTest::newRow("GetMap") << Op::Get << QList<int>{3, 4} << QStringList{u"GetMap 3  4\\r\\n"_s}
+                            << QVariant() << untouched;
     QTest::newRow("GetMap, negative")
-        << Op::Get << QList<int>{-3, -4} << QStringList{"GetMap-3 -4\\r\\n"} << QVariant() << untouched;
-    QTest::newRow("RawMap") << Op::Raw << QList<int>{7} << QStringList{"RawMap 7\\r\\n"}
+        << Op::Get << QList<int>{-3, -4} << QStringList{u"GetMap-3 -4\\r\\n"_s} << QVariant() << untouched;
+    QTest::newRow("RawMap") << Op::Raw << QList<int>{7} << QStringList{u"RawMap 7\\r\\n"_s}
                             << QVariant(QStringLiteral("[0][0][0][0][0][0][0][0]")) << untouched;
-    QTest::newRow("RawMap, negative") << Op::Raw << QList<int>{-7} << QStringList{"RawMap-7\\r\\n"}
+    QTest::newRow("RawMap, negative") << Op::Raw << QList<int>{-7} << QStringList{u"RawMap-7\\r\\n"_s}
                                       << QVariant(QStringLiteral("[0][0][0][0][0][0][0][0]")) << untouched;
-    QTest::newRow("Comp") << Op::Compress << QList<int>{} << QStringList{"Comp\\r\\n"} << QVariant()
+    QTest::newRow("Comp") << Op::Compress << QList<int>{} << QStringList{u"Comp\\r\\n"_s} << QVariant()
                           << untouched;
 }
 
@@ -179,7 +182,7 @@ void TestRouteCommands::offlineSendsNothing()
     QCOMPARE(w.CurrentMapstring, mapString);
     // A command sent now is the first line the simulator sees since the mark.
     w.MapTableCompress();
-    QCOMPARE(h->sim.linesSinceMark(), QStringList{"Comp\\r\\n"});
+    QCOMPARE(h->sim.linesSinceMark(), QStringList{u"Comp\\r\\n"_s});
 }
 
 void TestRouteCommands::everySetFlashesMapTally_data()
@@ -296,7 +299,7 @@ void TestRouteCommands::unansweredCommands()
 
     // Unassigning fails when "ClrMap" draws no answer; "Res" went out all the same.
     QVERIFY(!w.SetMapping(3, 4, 0, 0));
-    QCOMPARE(h->sim.linesSinceMark(), (QStringList{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+    QCOMPARE(h->sim.linesSinceMark(), (QStringList{u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
     QCOMPARE(w.CurrentMapstring, QString());
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
 

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 // "Map Tally", AND and OR, and the Boolean switch, clicked on the real window against the
 // simulator. Output row 2 is 3/4, input row 5 is 1/2, input row 7 is 5/6.
 class tst_RouteEditing : public QObject
@@ -34,14 +36,14 @@ void tst_RouteEditing::mapTallySendsAndShowsTheRoute()
 
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
 
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][0][0][0]"));
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
     QCOMPARE(w.txtInput->text(), QStringLiteral("5"));
     QCOMPARE(w.List1->selectedRow(), 2);
     QCOMPARE(w.lblOutChannel->text(), QStringLiteral("5"));
     QVERIFY(w.List1->hasFocus());
-    QTRY_COMPARE(h.sim.tableEntries(), QStringList{"[3][4][1][2][1][0][0][0]"});
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{u"[3][4][1][2][1][0][0][0]"_s});
 }
 
 void tst_RouteEditing::unassignedClearsTheRoute()
@@ -52,19 +54,19 @@ void tst_RouteEditing::unassignedClearsTheRoute()
     w.List1->selectRow(1);
     w.list2->selectRow(5);
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     h.sim.mark();
 
     w.List1->selectRow(1);
     w.list2->selectRow(0);
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
 
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
     QCOMPARE(w.LocalMaps.value(2), QString());
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t\t\t"));
     QCOMPARE(w.txtInput->text(), QStringLiteral("0"));
     QCOMPARE(w.List1->selectedRow(), 2);
-    QTRY_COMPARE(h.sim.tableEntries(), QStringList{"[0][0][0][0][0][0][0][0]"});
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{u"[0][0][0][0][0][0][0][0]"_s});
 }
 
 void tst_RouteEditing::unansweredClearLeavesTheRow()
@@ -98,10 +100,12 @@ void tst_RouteEditing::booleanRoutes_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("route");
 
-    QTest::newRow("AND of 5 and 7") << 0 << 5 << 7 << QStringList{"Map 3 4 1 2\\r\\n", "AND 3 4 5 6\\r\\n"}
+    QTest::newRow("AND of 5 and 7") << 0 << 5 << 7
+                                    << QStringList{u"Map 3 4 1 2\\r\\n"_s, u"AND 3 4 5 6\\r\\n"_s}
                                     << "Out 2\t 5\t&\t 7"
                                     << "[3][4][1][2][1][5][6][1]";
-    QTest::newRow("OR of 7 and 5") << 1 << 7 << 5 << QStringList{"Map 3 4 5 6\\r\\n", "OR 3 4 1 2\\r\\n"}
+    QTest::newRow("OR of 7 and 5") << 1 << 7 << 5
+                                   << QStringList{u"Map 3 4 5 6\\r\\n"_s, u"OR 3 4 1 2\\r\\n"_s}
                                    << "Out 2\t 7\t||\t 5"
                                    << "[3][4][5][6][1][1][2][2]";
     QTest::newRow("OR with the second list on Unassigned") << 1 << 5 << 0 << QStringList{} << "Out 2\t"

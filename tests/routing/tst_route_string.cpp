@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace Qt::Literals::StringLiterals;
+
 using Fields = std::array<int, 8>;
 Q_DECLARE_METATYPE(Fields)
 
@@ -43,7 +45,7 @@ void TestRouteString::parses_data()
     QTest::newRow("halves to even") << "[2.5][3.5]" << Fields{2, 4, 0, 0, 0, 0, 0, 0};
     QTest::newRow("ninth [ ignored") << "[1][2][3][4][5][6][7][8][9][10]" << Fields{1, 2, 3, 4, 5, 6, 7, 8};
     QTest::newRow("long text before")
-        << QString(20000, QLatin1Char('x')) + "[5][6]" << Fields{5, 6, 0, 0, 0, 0, 0, 0};
+        << QString(20000, QLatin1Char('x')) + u"[5][6]"_s << Fields{5, 6, 0, 0, 0, 0, 0, 0};
     QTest::newRow("[ at the very end") << "[3][" << Fields{3, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("only [") << "[[[[[[[[[[" << Fields{};
     QTest::newRow("only ]") << "]]]]" << Fields{};

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Undo and redo of route changes from the keyboard, against the simulator: each step sends
 // the route it goes back or forward to with the route commands and redraws the row.
 // Output row 2 is 3/4, input row 3 is 2/3, input row 5 is 1/2, input row 7 is 5/6.
@@ -60,39 +62,39 @@ void tst_RouteUndo::undoAndRedoOfMapTally()
     frmVorn6Main &w = h.w();
     pressEnterOn(w, 2, 5);
     pressEnterOn(w, 2, 3);
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Map 3 4 1 2\\r\\n", "Map 3 4 2 3\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"Map 3 4 2 3\\r\\n"_s}));
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
-    QCOMPARE(menuTexts(w).mid(0, 2), (QStringList{"Undo Map Out 2", "Redo (off)"}));
+    QCOMPARE(menuTexts(w).mid(0, 2), (QStringList{u"Undo Map Out 2"_s, u"Redo (off)"_s}));
     w.List1->selectRow(4);
     h.sim.mark();
 
     undo(w);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][0][0][0]"));
     QCOMPARE(w.List1->selectedRow(), 1);
     QCOMPARE(w.lblOutChannel->text(), QStringLiteral("4"));
     QVERIFY(w.List1->hasFocus());
-    QCOMPARE(menuTexts(w).mid(0, 2), (QStringList{"Undo Map Out 2", "Redo Map Out 2"}));
+    QCOMPARE(menuTexts(w).mid(0, 2), (QStringList{u"Undo Map Out 2"_s, u"Redo Map Out 2"_s}));
     h.sim.mark();
 
     QTest::keyClick(w.List1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 2 3\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 2 3\\r\\n"_s});
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
     h.sim.mark();
 
     undo(w);
     undo(w);
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"Map 3 4 1 2\\r\\n", "Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+                 (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t\t\t"));
-    QCOMPARE(menuTexts(w).mid(0, 2), (QStringList{"Undo (off)", "Redo Map Out 2"}));
+    QCOMPARE(menuTexts(w).mid(0, 2), (QStringList{u"Undo (off)"_s, u"Redo Map Out 2"_s}));
     h.sim.mark();
 
     // Nothing left to undo: the key sends nothing.
     undo(w);
     QTest::keyClick(w.List1, Qt::Key_Y, Qt::ControlModifier);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     QTRY_VERIFY(h.sim.tableEntries().contains(QStringLiteral("[3][4][1][2][1][0][0][0]")));
 }
 
@@ -106,17 +108,17 @@ void tst_RouteUndo::undoOfUnassigned()
     QTest::keyClick(w.List1, Qt::Key_Delete);
     QTest::keyClick(w.List1, Qt::Key_Return);
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"Map 3 4 1 2\\r\\n", "Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+                 (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
     QCOMPARE(w.RouteUndo->undoText(), QStringLiteral("Unassign Out 2"));
     h.sim.mark();
 
     undo(w);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
     h.sim.mark();
 
     QTest::keyClick(w.List1, Qt::Key_Y, Qt::ControlModifier);
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Res 3  4\\r\\n", "ClrMap 3  4\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t\t\t"));
     QCOMPARE(w.LocalMaps.value(2), QString());
 }
@@ -133,20 +135,20 @@ void tst_RouteUndo::undoOfAnAndRouteIsOneStep()
     w.list3->selectRow(7);
     QTest::mouseClick(w.cmdBool[0], Qt::LeftButton);
     QTRY_COMPARE(h.sim.linesSinceMark(),
-                 (QStringList{"Map 3 4 2 3\\r\\n", "Map 3 4 1 2\\r\\n", "AND 3 4 5 6\\r\\n"}));
+                 (QStringList{u"Map 3 4 2 3\\r\\n"_s, u"Map 3 4 1 2\\r\\n"_s, u"AND 3 4 5 6\\r\\n"_s}));
     QCOMPARE(w.RouteUndo->count(), 2);
     h.sim.mark();
 
     undo(w);
-    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 2 3\\r\\n"});
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 2 3\\r\\n"_s});
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
     h.sim.mark();
 
     QTest::keyClick(w.List1, Qt::Key_Y, Qt::ControlModifier);
-    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{"Map 3 4 1 2\\r\\n", "AND 3 4 5 6\\r\\n"}));
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"AND 3 4 5 6\\r\\n"_s}));
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t&\t 7"));
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][5][6][1]"));
-    QTRY_COMPARE(h.sim.tableEntries(), QStringList{"[3][4][1][2][1][5][6][1]"});
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{u"[3][4][1][2][1][5][6][1]"_s});
 }
 
 void tst_RouteUndo::offlineUndoChangesOnlyTheWindowsCopy()

@@ -12,6 +12,8 @@
 #include <functional>
 #include <thread>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 const QString EndOfTable = QStringLiteral("[0][0][0][0][0][0][0][0]");
 
@@ -123,7 +125,7 @@ QString TestTableReading::writeTable(const QStringList &table)
     const QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write((table.join(QLatin1String("\r\n")) + "\r\n").toLatin1()) < 0) {
+        file.write((table.join(QLatin1String("\r\n")) + u"\r\n"_s).toLatin1()) < 0) {
         return QString();
     }
     return path;
@@ -176,7 +178,7 @@ void TestTableReading::readsUntilTheZeroRoute()
 
     // Entries land in their output rows exactly as answered; row 4 has none now.
     const QStringList local{QString(), table[0], table[1], table[2], QString()};
-    const QStringList inputRows{QString(), "1", "2", "3", QString()};
+    const QStringList inputRows{QString(), u"1"_s, u"2"_s, u"3"_s, QString()};
     for (int row = 0; row <= 4; ++row) {
         QCOMPARE(w.LocalMaps.value(row), local[row]);
         QCOMPARE(w.OutMaps.value(row), inputRows[row]);
@@ -360,7 +362,7 @@ void TestTableReading::routeCommandsWaitForTheReading()
     // Afterwards routes are set again.
     h->sim.mark();
     QVERIFY(w.SetMapping(3, 5, 7, 8));
-    QCOMPARE(h->sim.linesSinceMark(), QStringList{"Map 3 5 7 8\\r\\n"});
+    QCOMPARE(h->sim.linesSinceMark(), QStringList{u"Map 3 5 7 8\\r\\n"_s});
 }
 
 void TestTableReading::operatorEndsTheReading_data()

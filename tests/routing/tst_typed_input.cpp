@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Typed input numbers in txtInput, on the real window against the simulator: 20 outputs
 // (output k is 3/k+2), 40 inputs (input 5 is 1/2, input 7 is 5/6, input n otherwise 2/n).
 class tst_TypedInput : public QObject
@@ -54,14 +56,14 @@ void tst_TypedInput::enterRoutesTheTypedInput_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("12") << "12" << 12 << QStringList{"Map 3 5 2 12\\r\\n"} << "12";
-    QTest::newRow("leading zeros") << "007" << 7 << QStringList{"Map 3 5 5 6\\r\\n"} << "7";
-    QTest::newRow("2.5 rounds down to even") << "2.5" << 2 << QStringList{"Map 3 5 2 2\\r\\n"} << "2";
-    QTest::newRow("3.5 rounds up to even") << "3.5" << 4 << QStringList{"Map 3 5 2 4\\r\\n"} << "4";
+    QTest::newRow("12") << "12" << 12 << QStringList{u"Map 3 5 2 12\\r\\n"_s} << "12";
+    QTest::newRow("leading zeros") << "007" << 7 << QStringList{u"Map 3 5 5 6\\r\\n"_s} << "7";
+    QTest::newRow("2.5 rounds down to even") << "2.5" << 2 << QStringList{u"Map 3 5 2 2\\r\\n"_s} << "2";
+    QTest::newRow("3.5 rounds up to even") << "3.5" << 4 << QStringList{u"Map 3 5 2 4\\r\\n"_s} << "4";
     QTest::newRow("empty box unassigns")
-        << "" << 0 << QStringList{"Res 3  5\\r\\n", "ClrMap 3  5\\r\\n"} << "0";
+        << "" << 0 << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s} << "0";
     QTest::newRow("negative is Unassigned")
-        << "-3" << 0 << QStringList{"Res 3  5\\r\\n", "ClrMap 3  5\\r\\n"} << "0";
+        << "-3" << 0 << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s} << "0";
 }
 
 // Enter with output row 3 selected: the typed input is routed, the output list moves on,

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Online, the window shows only what the device took: a route command that drew no answer
 // at all leaves the row and the table copy as they were, and a table read that got no
 // answer keeps the rows it had. Output row 2 is 3/4, input row 5 is 1/2, input row 7 is 5/6.
@@ -88,7 +90,7 @@ void tst_UnansweredRoutes::unansweredRouteLeavesTheRow()
     // The operator moves on to the next output as after any route.
     QCOMPARE(w.List1->selectedRow(), 2);
     if (!pullCable) {
-        QCOMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+        QCOMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     }
 }
 
@@ -104,7 +106,7 @@ void tst_UnansweredRoutes::unansweredMapSendsNoBooleanWord()
 
     QTest::mouseClick(w.cmdBool[0], Qt::LeftButton);
 
-    QCOMPARE(h.sim.linesSinceMark(), QStringList{"Map 3 4 1 2\\r\\n"});
+    QCOMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
     QCOMPARE(w.LocalMaps.value(2), Routed);
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
 }
@@ -149,7 +151,7 @@ void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
     h.dialogs.answer(MsgAnswer::Ok);
     QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
 
-    QCOMPARE(h.sim.linesSinceMark(), (QStringList{"Refresh\\r\\n", "RawMap 1\\r\\n"}));
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Refresh\\r\\n"_s, u"RawMap 1\\r\\n"_s}));
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest box = h.dialogs.shown().at(0);

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 std::unique_ptr<QSerialPort> openDevice(const QString &path)
@@ -139,7 +141,8 @@ void TstSimProgram::answersVersionInShape()
     QCOMPARE(exchange(*port, "VER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
     QCOMPARE(exchange(*port, "Map 3 4 1 2\r\n"), QByteArray("Map 3 4 1 2\r\nOK\r\n."));
     QCOMPARE(exchange(*port, "GetMap 3  4\r\n"), QByteArray("GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n."));
-    QCOMPARE(sim.receivedLines(), (QStringList{"VER\\r\\n", "Map 3 4 1 2\\r\\n", "GetMap 3  4\\r\\n"}));
+    QCOMPARE(sim.receivedLines(),
+             (QStringList{u"VER\\r\\n"_s, u"Map 3 4 1 2\\r\\n"_s, u"GetMap 3  4\\r\\n"_s}));
     const QList<double> times = sim.receivedTimes();
     QCOMPARE(times.size(), 3);
     QVERIFY(times[0] >= 0 && times[0] <= times[1] && times[1] <= times[2]);
@@ -181,7 +184,7 @@ void TstSimProgram::loneCrIsLoggedAsItsOwnLine()
     auto port = openDevice(sim.devicePath());
     QVERIFY(port);
     QCOMPARE(exchange(*port, "\rVER\r\n", 2), QByteArray("\r\n\r\n.VER\r\nMAIN V207 VORN SIX\r\n."));
-    QCOMPARE(sim.receivedLines(), (QStringList{"\\r", "VER\\r\\n"}));
+    QCOMPARE(sim.receivedLines(), (QStringList{u"\\r"_s, u"VER\\r\\n"_s}));
     QCOMPARE(exchange(*port, "RawMap 1\n"), QByteArray("RawMap 1\r\n[0][0][0][0][0][0][0][0]\r\n."));
     QCOMPARE(sim.receivedLines().last(), QStringLiteral("RawMap 1\\n"));
 }
@@ -195,7 +198,7 @@ void TstSimProgram::tableAndDump()
     table.close();
 
     SimProcess sim({QStringLiteral("--table"), table.fileName()});
-    QCOMPARE(sim.tableEntries(), (QStringList{"[3][4][1][2][1][0][0][0]", "[5][6][1][1][1][2][2][2]"}));
+    QCOMPARE(sim.tableEntries(), (QStringList{u"[3][4][1][2][1][0][0][0]"_s, u"[5][6][1][1][1][2][2][2]"_s}));
     auto port = openDevice(sim.devicePath());
     QVERIFY(port);
     qint64 in = 0;
@@ -211,10 +214,11 @@ void TstSimProgram::tableAndDump()
          {"ClrMap 3  4\r\n", "Map 7 7 1 1\r\n", "Set 3  5\r\n", "mapdisab 3  5\r\n", "Uenable  2\r\n"}) {
         QVERIFY(send(line).endsWith("\r\nOK\r\n."));
     }
-    QTRY_COMPARE(sim.dump(), (QStringList{"entry [0][0][0][0][0][0][0][0]", "entry [5][6][1][1][1][2][2][2]",
-                                          "entry [7][7][1][1][1][0][0][0]", "lit 3 5", "disabled 3 5",
-                                          "enabled 2", QStringLiteral("bytes_in %1").arg(in),
-                                          QStringLiteral("bytes_out %1").arg(out)}));
+    QTRY_COMPARE(
+        sim.dump(),
+        (QStringList{u"entry [0][0][0][0][0][0][0][0]"_s, u"entry [5][6][1][1][1][2][2][2]"_s,
+                     u"entry [7][7][1][1][1][0][0][0]"_s, u"lit 3 5"_s, u"disabled 3 5"_s, u"enabled 2"_s,
+                     QStringLiteral("bytes_in %1").arg(in), QStringLiteral("bytes_out %1").arg(out)}));
 }
 
 void TstSimProgram::silent()
@@ -225,8 +229,8 @@ void TstSimProgram::silent()
     port->write("Map 3 4 1 2\r\n");
     QVERIFY(!port->waitForReadyRead(500));
     // Log and model are kept even when nothing answers.
-    QCOMPARE(sim.receivedLines(), QStringList{"Map 3 4 1 2\\r\\n"});
-    QCOMPARE(sim.tableEntries(), QStringList{"[3][4][1][2][1][0][0][0]"});
+    QCOMPARE(sim.receivedLines(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
+    QCOMPARE(sim.tableEntries(), QStringList{u"[3][4][1][2][1][0][0][0]"_s});
 }
 
 void TstSimProgram::silentOnlyForPrefix()
@@ -271,7 +275,7 @@ void TstSimProgram::hangupAfterLosesTheDevice()
     QTRY_VERIFY_WITH_TIMEOUT(!port->waitForReadyRead(100) && port->error() != QSerialPort::NoError &&
                                  port->error() != QSerialPort::TimeoutError,
                              3000);
-    QCOMPARE(sim.receivedLines(), (QStringList{"VER\\r\\n", "GSTAT 4\\r\\n"}));
+    QCOMPARE(sim.receivedLines(), (QStringList{u"VER\\r\\n"_s, u"GSTAT 4\\r\\n"_s}));
     QVERIFY(sim.isRunning());
 }
 
@@ -386,7 +390,8 @@ void TstSimProgram::tcpServesOneClientAtATime()
     auto next = connectWhenFree(port);
     QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(exchange(*next, "GetMap 3  4\r\n"), QByteArray("GetMap 3  4\r\n[3][4][1][2][1][0][0][0]\r\n."));
-    QCOMPARE(sim.receivedLines(), (QStringList{"Map 3 4 1 2\\r\\n", "VER\\r\\n", "GetMap 3  4\\r\\n"}));
+    QCOMPARE(sim.receivedLines(),
+             (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"VER\\r\\n"_s, u"GetMap 3  4\\r\\n"_s}));
 }
 
 // An answer still due when its client leaves goes nowhere: the next client gets only its own.
@@ -401,7 +406,7 @@ void TstSimProgram::tcpDropsWhatALeavingClientWasToGet()
     // Half a line and a whole one whose answer is delayed, then the client goes.
     first->write("VER\r\nMap 1");
     first->flush();
-    QTRY_COMPARE(sim.receivedLines(), QStringList{"VER\\r\\n"});
+    QTRY_COMPARE(sim.receivedLines(), QStringList{u"VER\\r\\n"_s});
     first->disconnectFromHost();
     auto next = connectWhenFree(port);
     QCOMPARE(next->state(), QAbstractSocket::ConnectedState);
@@ -440,11 +445,12 @@ void TstSimProgram::refusedCommandLine_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("port too large") << QStringList{"--tcp", "65536"} << 2;
-    QTest::newRow("port not a number") << QStringList{"--tcp", "4001x"} << 2;
-    QTest::newRow("negative port") << QStringList{"--tcp", "-1"} << 2;
-    QTest::newRow("tcp with a link") << QStringList{"--tcp", "0", "--link", "/tmp/vorn6-never"} << 2;
-    QTest::newRow("port taken") << QStringList{"--tcp", "TAKEN"} << 1;
+    QTest::newRow("port too large") << QStringList{u"--tcp"_s, u"65536"_s} << 2;
+    QTest::newRow("port not a number") << QStringList{u"--tcp"_s, u"4001x"_s} << 2;
+    QTest::newRow("negative port") << QStringList{u"--tcp"_s, u"-1"_s} << 2;
+    QTest::newRow("tcp with a link") << QStringList{u"--tcp"_s, u"0"_s, u"--link"_s, u"/tmp/vorn6-never"_s}
+                                     << 2;
+    QTest::newRow("port taken") << QStringList{u"--tcp"_s, u"TAKEN"_s} << 1;
 }
 
 void TstSimProgram::refusedCommandLine()
