@@ -1,25 +1,16 @@
 #include "cli/read_progress.h"
 
 #include "app/frm_vorn6_main.h"
+#include "cli/progress_bar.h"
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
-constexpr int TableCapacity = 999;
 constexpr int BarWidth = 30;
 // As often as a count can be read.
 constexpr int DrawIntervalMs = 100;
 } // namespace
-
-QString ProgressBarText(int entry, int width)
-{
-    const int filled = qBound(0, int(qint64(entry) * width / TableCapacity), width);
-    return QStringLiteral("entry %1 [%2%3] of at most %4")
-        .arg(entry)
-        .arg(QString(filled, u'#'), QString(width - filled, u'.'))
-        .arg(TableCapacity);
-}
 
 ReadProgress::ReadProgress(frmVorn6Main &window, bool verbose)
     : m_terminal(::isatty(STDERR_FILENO) == 1), m_lines(verbose && !m_terminal)

@@ -5,10 +5,6 @@
 
 class frmVorn6Main;
 
-// "entry 412 [#######.............] of at most 999": the bar stands for the 999 entries
-// a table can hold, width characters wide.
-[[nodiscard]] QString ProgressBarText(int entry, int width);
-
 // The whole-table reading's progress on stderr: the entry count with a bar, redrawn in
 // place, when stderr is a terminal; one "entry n" line per entry when asked for on
 // anything else (a log); nothing otherwise.

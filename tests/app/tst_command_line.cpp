@@ -5,7 +5,7 @@
 
 // The options of vorn6, parsed before any window exists, and the built program run with
 // no display at all.
-class TestCommandLine : public QObject
+class tst_CommandLine : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(CommandLine::Action)
 
 using namespace Qt::Literals::StringLiterals;
 
-void TestCommandLine::parse_data()
+void tst_CommandLine::parse_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<CommandLine::Action>("action");
@@ -77,7 +77,7 @@ void TestCommandLine::parse_data()
                                          << u""_s << u"Unknown option 'bogus'."_s;
 }
 
-void TestCommandLine::parse()
+void tst_CommandLine::parse()
 {
     QFETCH(QStringList, arguments);
     const CommandLine line = ParseCommandLine(QStringList{u"/usr/bin/vorn6"_s} + arguments);
@@ -92,7 +92,7 @@ void TestCommandLine::parse()
     QVERIFY(!line.helpText.contains(QLatin1String("platform")));
 }
 
-void TestCommandLine::withoutDisplay_data()
+void tst_CommandLine::withoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -109,7 +109,7 @@ void TestCommandLine::withoutDisplay_data()
 
 // No X server, no Wayland and no platform named: the program must answer and end by
 // itself, touching no port.
-void TestCommandLine::withoutDisplay()
+void tst_CommandLine::withoutDisplay()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, out);
@@ -138,7 +138,7 @@ void TestCommandLine::withoutDisplay()
     }
 }
 
-void TestCommandLine::trafficLog_data()
+void tst_CommandLine::trafficLog_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("log");
@@ -154,7 +154,7 @@ void TestCommandLine::trafficLog_data()
                            << u"--log is given more than once."_s;
 }
 
-void TestCommandLine::trafficLog()
+void tst_CommandLine::trafficLog()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
@@ -165,5 +165,5 @@ void TestCommandLine::trafficLog()
     QVERIFY(line.helpText.contains(QLatin1String("--log <FILE>")));
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_GUILESS_MAIN(tst_CommandLine)
 #include "tst_command_line.moc"

@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include "app/form1.h"
 #include "platform/single_instance.h"
@@ -10,7 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The hidden start-up window and the single-instance rule.
-class TestForm1 : public QObject
+class tst_Form1 : public QObject
 {
     Q_OBJECT
 
@@ -21,9 +21,9 @@ private slots:
     void refusedConfigurationEnds();
 };
 
-void TestForm1::opensMainWindow()
+void tst_Form1::opensMainWindow()
 {
-    WindowHarness h({u"System=S"_s, u"Output 1=A,1,1"_s});
+    WindowFixture h({u"System=S"_s, u"Output 1=A,1,1"_s});
     QTemporaryDir locks;
     Form1 form1(h.platform(), locks.path());
     QVERIFY(form1.Form_Load());
@@ -35,9 +35,9 @@ void TestForm1::opensMainWindow()
     QVERIFY(form1.mainWindow()->Online);
 }
 
-void TestForm1::secondInstanceRefused()
+void tst_Form1::secondInstanceRefused()
 {
-    WindowHarness h({u"System=S"_s});
+    WindowFixture h({u"System=S"_s});
     QTemporaryDir locks;
     SingleInstance running(locks.path());
     QVERIFY(running.claim());
@@ -58,7 +58,7 @@ void TestForm1::secondInstanceRefused()
 }
 
 // A crashed instance left its lock behind: its process is gone, so the lock no longer counts.
-void TestForm1::staleLockIsTakenOver()
+void tst_Form1::staleLockIsTakenOver()
 {
     QTemporaryDir locks;
     QProcess gone;
@@ -74,9 +74,9 @@ void TestForm1::staleLockIsTakenOver()
     QVERIFY(next.claim());
 }
 
-void TestForm1::refusedConfigurationEnds()
+void tst_Form1::refusedConfigurationEnds()
 {
-    WindowHarness h({});
+    WindowFixture h({});
     h.writeIni({u"[VornSix]"_s, u"System="_s});
     QTemporaryDir locks;
     h.dialogs.answer(MsgAnswer::Cancel);
@@ -86,5 +86,5 @@ void TestForm1::refusedConfigurationEnds()
     QCOMPARE(h.dialogs.shown().first().title, QStringLiteral("File Missing"));
 }
 
-QTEST_MAIN(TestForm1)
+QTEST_MAIN(tst_Form1)
 #include "tst_form1.moc"

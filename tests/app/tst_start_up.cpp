@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // The main window's load: the configuration, the port, going online, and every message
 // on the way.
-class TestStartUp : public QObject
+class tst_StartUp : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ QStringList numbered(const QString &word, int count)
 
 } // namespace
 
-void TestStartUp::fileMissing_data()
+void tst_StartUp::fileMissing_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<MsgAnswer>("answer");
@@ -67,11 +67,11 @@ void TestStartUp::fileMissing_data()
     QTest::newRow("empty System, Cancel") << QStringList{u"[VornSix]"_s, u"System="_s} << MsgAnswer::Cancel;
 }
 
-void TestStartUp::fileMissing()
+void tst_StartUp::fileMissing()
 {
     QFETCH(QStringList, lines);
     QFETCH(MsgAnswer, answer);
-    WindowHarness h({});
+    WindowFixture h({});
     if (lines.isEmpty()) {
         QVERIFY(QFile::remove(h.dir.filePath(QStringLiteral("Vorn6.ini"))));
     } else {
@@ -97,7 +97,7 @@ void TestStartUp::fileMissing()
     QCOMPARE(h.sim.receivedLines(), QStringList());
 }
 
-void TestStartUp::configElsewhere_data()
+void tst_StartUp::configElsewhere_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("option");
@@ -116,13 +116,13 @@ void TestStartUp::configElsewhere_data()
 }
 
 // Only the one file found: a relative CommDevice is beside it, --device wins over both keys.
-void TestStartUp::configElsewhere()
+void tst_StartUp::configElsewhere()
 {
     QFETCH(QString, file);
     QFETCH(bool, option);
     QFETCH(QString, commDevice);
     QFETCH(bool, deviceOption);
-    WindowHarness h({});
+    WindowFixture h({});
     QVERIFY(QFile::remove(h.dir.filePath(QStringLiteral("Vorn6.ini"))));
     const QString path = h.dir.filePath(file);
     const QDir fileDir = QFileInfo(path).absoluteDir();
@@ -151,9 +151,9 @@ void TestStartUp::configElsewhere()
 
 // A file named on the command line that is not there: "File Missing" names it alone,
 // and the program directory's file is not read in its place.
-void TestStartUp::missingConfigOption()
+void tst_StartUp::missingConfigOption()
 {
-    WindowHarness h(StudioKeys);
+    WindowFixture h(StudioKeys);
     const QString named = h.dir.filePath(QStringLiteral("typo.ini"));
     h.window = std::make_unique<frmVorn6Main>(h.platform(named));
     h.dialogs.answer(MsgAnswer::Ok);
@@ -168,7 +168,7 @@ void TestStartUp::missingConfigOption()
     QVERIFY(!h.port.isOpen());
 }
 
-void TestStartUp::limitPassed_data()
+void tst_StartUp::limitPassed_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("what");
@@ -188,9 +188,9 @@ void TestStartUp::limitPassed_data()
 // Beyond the tables' size the file is refused with the limit named, not cut short.
 // A CommDevice that is no address stops the start with the key and the value named;
 // nothing reaches the device the harness set up.
-void TestStartUp::malformedAddress()
+void tst_StartUp::malformedAddress()
 {
-    WindowHarness h({});
+    WindowFixture h({});
     h.writeIni(
         {u"[VornSix]"_s, u"System=Studio A"_s, u"CommDevice=tcp://studio-cpu"_s, u"Output 1=Cam 1,1,1"_s});
     h.dialogs.answer(MsgAnswer::Ok);
@@ -205,11 +205,11 @@ void TestStartUp::malformedAddress()
     QCOMPARE(h.sim.receivedLines(), QStringList());
 }
 
-void TestStartUp::limitPassed()
+void tst_StartUp::limitPassed()
 {
     QFETCH(QStringList, keys);
     QFETCH(QString, what);
-    WindowHarness h(keys);
+    WindowFixture h(keys);
     h.dialogs.answer(MsgAnswer::Ok);
     QVERIFY(!h.w().StartUp());
     QCOMPARE(h.dialogs.shown().size(), 1);
@@ -224,9 +224,9 @@ void TestStartUp::limitPassed()
 }
 
 // With the program's own pause before the table read.
-void TestStartUp::deviceAnswers()
+void tst_StartUp::deviceAnswers()
 {
-    WindowHarness h(StudioKeys, {}, ProductWaitTimes());
+    WindowFixture h(StudioKeys, {}, ProductWaitTimes());
     frmVorn6Main &w = h.w();
     w.MapStrings = 7;
     w.DownloadActive = true;
@@ -263,9 +263,9 @@ void TestStartUp::deviceAnswers()
 
 // Another program holds the port: "Port Conflict" with the port after one blank and the
 // device path, then offline, and the retry question still follows.
-void TestStartUp::portHeldElsewhere()
+void tst_StartUp::portHeldElsewhere()
 {
-    WindowHarness h(StudioKeys);
+    WindowFixture h(StudioKeys);
     SerialPort other;
     other.setAddress(ParseDeviceAddress(h.sim.devicePath(), {}).address);
     QVERIFY(other.open());
@@ -292,12 +292,12 @@ void TestStartUp::portHeldElsewhere()
 }
 
 // CommPort alone: the box names the device the number stands for, and that it is missing.
-void TestStartUp::portNumberOnly()
+void tst_StartUp::portNumberOnly()
 {
     if (QFileInfo::exists(u"/dev/ttyS1"_s)) {
         QSKIP("this machine has a /dev/ttyS1");
     }
-    WindowHarness h({});
+    WindowFixture h({});
     h.writeIni({u"[VornSix]"_s, u"System=Studio A"_s, u"CommPort=2"_s});
     h.dialogs.answer(MsgAnswer::Ok);
     h.dialogs.answer(MsgAnswer::No);
@@ -312,9 +312,9 @@ void TestStartUp::portNumberOnly()
 }
 
 // With the program's own time-out: the probe's two commands wait 2 s each.
-void TestStartUp::noAnswer()
+void tst_StartUp::noAnswer()
 {
-    WindowHarness h(StudioKeys, {u"--silent"_s}, ProductWaitTimes());
+    WindowFixture h(StudioKeys, {u"--silent"_s}, ProductWaitTimes());
     h.dialogs.answer(MsgAnswer::No);
     h.dialogs.answer(MsgAnswer::Ok);
     QElapsedTimer timer;
@@ -333,5 +333,5 @@ void TestStartUp::noAnswer()
     QCOMPARE(h.sim.receivedLines(), (QStringList{u"\\r\\n"_s, u"\\r"_s, u"VER\\r\\n"_s}));
 }
 
-QTEST_MAIN(TestStartUp)
+QTEST_MAIN(tst_StartUp)
 #include "tst_start_up.moc"

@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include "app/shape_lamp.h"
 #include "link/frm_verbose.h"
@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // The frameless window: moving it, its own buttons, the error label, the lamps, the
 // busy switch, focus and closing.
-class TestWindowChrome : public QObject
+class tst_WindowChrome : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ namespace {
 const QStringList Keys{u"System=S"_s, u"Output 1=A,1,1"_s, u"Input 1=B,2,1"_s};
 }
 
-void TestWindowChrome::dragByBackground_data()
+void tst_WindowChrome::dragByBackground_data()
 {
     QTest::addColumn<QString>("pressOn");
     QTest::addColumn<bool>("moves");
@@ -52,11 +52,11 @@ void TestWindowChrome::dragByBackground_data()
 }
 
 // Offscreen there is no interactive move of the system: the window follows the mouse.
-void TestWindowChrome::dragByBackground()
+void tst_WindowChrome::dragByBackground()
 {
     QFETCH(QString, pressOn);
     QFETCH(bool, moves);
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     frmVorn6Main &w = h.w();
     w.show();
     w.move(100, 80);
@@ -74,9 +74,9 @@ void TestWindowChrome::dragByBackground()
     QCOMPARE(w.pos(), moves ? before + QPoint(50, 40) : before);
 }
 
-void TestWindowChrome::closeButtonEndsAtOnce()
+void tst_WindowChrome::closeButtonEndsAtOnce()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().show();
     h.w().Check2->setChecked(true);
@@ -91,7 +91,7 @@ void TestWindowChrome::closeButtonEndsAtOnce()
 }
 
 // "X" while the whole table is being read: the reading stops at the entry it is on.
-void TestWindowChrome::closeButtonStopsTableReading()
+void tst_WindowChrome::closeButtonStopsTableReading()
 {
     QTemporaryDir tables;
     QFile table(tables.filePath(QStringLiteral("table.vn6")));
@@ -100,7 +100,7 @@ void TestWindowChrome::closeButtonStopsTableReading()
         table.write(QStringLiteral("[1][%1][1][1][1][0][0][0]\r\n").arg(c).toLatin1());
     }
     table.close();
-    WindowHarness h(Keys, {u"--table"_s, table.fileName(), u"--delay"_s, u"40"_s});
+    WindowFixture h(Keys, {u"--table"_s, table.fileName(), u"--delay"_s, u"40"_s});
     QVERIFY(h.goOnline());
     h.w().show();
     QSignalSpy ended(&h.w(), &frmVorn6Main::endProgram);
@@ -111,9 +111,9 @@ void TestWindowChrome::closeButtonStopsTableReading()
     QVERIFY2(reads > 0 && reads < 40, qPrintable(QString::number(reads)));
 }
 
-void TestWindowChrome::minimise()
+void tst_WindowChrome::minimise()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().txtInput->setFocus();
@@ -123,18 +123,18 @@ void TestWindowChrome::minimise()
     QCOMPARE(h.w().focusWidget(), static_cast<QWidget *>(h.w().List1));
 }
 
-void TestWindowChrome::errorLabelClick()
+void tst_WindowChrome::errorLabelClick()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     h.w().show();
     h.w().lblError->setText(QStringLiteral("Comm Error!"));
     QTest::mouseClick(h.w().lblError, Qt::LeftButton);
     QCOMPARE(h.w().lblError->text(), QString());
 }
 
-void TestWindowChrome::lampsAndFlash()
+void tst_WindowChrome::lampsAndFlash()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     frmVorn6Main &w = h.w();
     QTRY_COMPARE(w.Shape1->fillColour(), Colours::Green);
@@ -153,7 +153,7 @@ void TestWindowChrome::lampsAndFlash()
     }
 }
 
-void TestWindowChrome::enableControls_data()
+void tst_WindowChrome::enableControls_data()
 {
     QTest::addColumn<bool>("online");
     QTest::addColumn<bool>("enabled");
@@ -164,11 +164,11 @@ void TestWindowChrome::enableControls_data()
     QTest::newRow("offline, normal") << false << true;
 }
 
-void TestWindowChrome::enableControls()
+void tst_WindowChrome::enableControls()
 {
     QFETCH(bool, online);
     QFETCH(bool, enabled);
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     frmVorn6Main &w = h.w();
     w.show();
     if (online) {
@@ -196,18 +196,18 @@ void TestWindowChrome::enableControls()
     QCOMPARE(w.Check2->isEnabled(), online);
 }
 
-void TestWindowChrome::focusGoesToOutputList()
+void tst_WindowChrome::focusGoesToOutputList()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     h.w().show();
     h.w().activateWindow();
     h.w().setFocus();
     QTRY_VERIFY(h.w().List1->hasFocus());
 }
 
-void TestWindowChrome::closeRequestClosesSecondaryWindows()
+void tst_WindowChrome::closeRequestClosesSecondaryWindows()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().show();
     h.w().Check2->setChecked(true);
@@ -223,5 +223,5 @@ void TestWindowChrome::closeRequestClosesSecondaryWindows()
     QCOMPARE(ended.count(), 0);
 }
 
-QTEST_MAIN(TestWindowChrome)
+QTEST_MAIN(tst_WindowChrome)
 #include "tst_window_chrome.moc"

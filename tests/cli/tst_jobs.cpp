@@ -1,6 +1,7 @@
 // The jobs of the command line: the real vorn6 binary, run as a timer would run it (no
 // display, nothing set in the environment), against the simulator on a pty.
-#include "support/window_harness.h"
+#include "support/test_files.h"
+#include "support/window_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,18 +36,6 @@ const QByteArray ApprovedFile("[3][4][1][2][1][0][0][0]\r\n"
                               "[9][9][1][1][1][0][0][0]\r\n");
 
 const QByteArray OldBytes("[3][4][1][1][1][0][0][0]\r\n");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // The route strings of a tally matrix file's bytes.
 QStringList routes(const QByteArray &bytes)
@@ -137,7 +126,7 @@ struct JobFixture
 
     QTemporaryDir tableDir;
     QString tablePath;
-    WindowHarness harness;
+    WindowFixture harness;
     JobProgram program;
 };
 

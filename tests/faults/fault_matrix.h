@@ -8,7 +8,7 @@
 
 #include "files/tally_records.h"
 #include "routing/route_string.h"
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -286,7 +286,7 @@ public:
             args += {QStringLiteral("--link"), files.filePath(QStringLiteral("vorn6-link"))};
         }
         // Only a device that leaves commands unanswered needs the short time-out.
-        harness = std::make_unique<WindowHarness>(Config(), args,
+        harness = std::make_unique<WindowFixture>(Config(), args,
                                                   fault.commandsTimeOut ? ShortWaitTimes : WindowWaitTimes());
     }
 
@@ -402,7 +402,7 @@ public:
 
     const DeviceFault &fault;
     QTemporaryDir files;
-    std::unique_ptr<WindowHarness> harness;
+    std::unique_ptr<WindowFixture> harness;
 };
 
 } // namespace FaultMatrix

@@ -1,7 +1,7 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include "files/frm_compare.h"
-#include "files/tally_fixture.h"
+#include "support/test_files.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,8 +11,6 @@
 #include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
-
-using namespace TallyFixture;
 
 // "Compare with File…" on the real window: what differs between the window's table and a
 // tally matrix file, and "Load Differences" against the simulator. Cam 1..5 are 3/4, 3/5,
@@ -60,7 +58,7 @@ QStringList rows(QTreeWidget *list)
     return texts;
 }
 
-frmCompare *compareWith(RoutingWindow &h, const QString &file)
+frmCompare *compareWith(WindowFixture &h, const QString &file)
 {
     h.dialogs.chooseFile(file);
     QTest::keyClick(h.w().List1, Qt::Key_D, Qt::ControlModifier);
@@ -72,7 +70,7 @@ frmCompare *compareWith(RoutingWindow &h, const QString &file)
 void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
 {
     Files files;
-    RoutingWindow h(IniKeys, {QStringLiteral("--table"), files.write("device.vn6", DeviceTable)});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), files.write("device.vn6", DeviceTable)});
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.SyncWithVornSix();
@@ -127,7 +125,7 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
 void tst_CompareWithFile::equalTables()
 {
     Files files;
-    RoutingWindow h(IniKeys, {QStringLiteral("--table"), files.write("device.vn6", DeviceTable)});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), files.write("device.vn6", DeviceTable)});
     QVERIFY(h.start(true));
     h.w().SyncWithVornSix();
     h.sim.mark();
@@ -145,7 +143,7 @@ void tst_CompareWithFile::equalTables()
 void tst_CompareWithFile::offlineLoadChangesOnlyTheWindowsTable()
 {
     Files files;
-    RoutingWindow h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     h.dialogs.chooseFile(files.write("device.vn6", DeviceTable));
@@ -180,7 +178,7 @@ void tst_CompareWithFile::offlineLoadChangesOnlyTheWindowsTable()
 void tst_CompareWithFile::loadStopsAtARouteTheDeviceDidNotTake()
 {
     Files files;
-    RoutingWindow h(IniKeys,
+    WindowFixture h(StudioConfig(),
                     {QStringLiteral("--table"), files.write("device.vn6", DeviceTable),
                      QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
                      QStringLiteral("OR")},

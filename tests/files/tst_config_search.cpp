@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(ConfigSearchInput)
 
 // Where Vorn6.ini is looked for and which file is read.
-class TestConfigSearch : public QObject
+class tst_ConfigSearch : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ private slots:
     void line();
 };
 
-void TestConfigSearch::places_data()
+void tst_ConfigSearch::places_data()
 {
     QTest::addColumn<ConfigSearchInput>("input");
     QTest::addColumn<QStringList>("places");
@@ -54,7 +54,7 @@ void TestConfigSearch::places_data()
                                     << QStringList{u"/srv/studio.ini"_s};
 }
 
-void TestConfigSearch::places()
+void tst_ConfigSearch::places()
 {
     QFETCH(ConfigSearchInput, input);
     QTEST(ConfigPlaces(input), "places");
@@ -89,7 +89,7 @@ struct Tree
 
 } // namespace
 
-void TestConfigSearch::winner_data()
+void tst_ConfigSearch::winner_data()
 {
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<bool>("option");
@@ -122,7 +122,7 @@ void TestConfigSearch::winner_data()
         << QStringList{u"program"_s, u"home"_s} << true << false << none << QStringList{u"option"_s};
 }
 
-void TestConfigSearch::winner()
+void tst_ConfigSearch::winner()
 {
     QFETCH(QStringList, present);
     QFETCH(bool, option);
@@ -150,7 +150,7 @@ void TestConfigSearch::winner()
     QCOMPARE(result.tried, triedPaths);
 }
 
-void TestConfigSearch::line_data()
+void tst_ConfigSearch::line_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("line");
@@ -164,12 +164,12 @@ void TestConfigSearch::line_data()
            "Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
 }
 
-void TestConfigSearch::line()
+void tst_ConfigSearch::line()
 {
     QFETCH(QString, chosen);
     const ConfigSearchResult search{chosen, {u"/usr/bin/Vorn6.ini"_s, u"/home/op/.config/vorn6/Vorn6.ini"_s}};
     QTEST(ConfigSearchLine(search, InstalledExampleConfig(u"/usr/bin"_s)), "line");
 }
 
-QTEST_GUILESS_MAIN(TestConfigSearch)
+QTEST_GUILESS_MAIN(tst_ConfigSearch)
 #include "tst_config_search.moc"

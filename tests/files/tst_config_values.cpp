@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestConfigValues : public QObject
+class tst_ConfigValues : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private slots:
     void enabledUnits();
 };
 
-void TestConfigValues::entry_data()
+void tst_ConfigValues::entry_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("name");
@@ -49,7 +49,7 @@ void TestConfigValues::entry_data()
                                            << "<b>x</b>" << 1 << 2 << true;
 }
 
-void TestConfigValues::entry()
+void tst_ConfigValues::entry()
 {
     QFETCH(QString, value);
     const ConfigEntry entry = SplitConfigEntry(value);
@@ -59,7 +59,7 @@ void TestConfigValues::entry()
     QTEST(entry.wellFormed, "wellFormed");
 }
 
-void TestConfigValues::commPort_data()
+void tst_ConfigValues::commPort_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("port");
@@ -74,13 +74,13 @@ void TestConfigValues::commPort_data()
     QTest::newRow("negative gives 1") << "-5" << 1;
 }
 
-void TestConfigValues::commPort()
+void tst_ConfigValues::commPort()
 {
     QFETCH(QString, value);
     QTEST(int(CommPortNumber(value)), "port");
 }
 
-void TestConfigValues::enabledUnits_data()
+void tst_ConfigValues::enabledUnits_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QList<int16_t>>("units");
@@ -92,11 +92,11 @@ void TestConfigValues::enabledUnits_data()
     QTest::newRow("text") << "a,7" << QList<int16_t>{0, 7};
 }
 
-void TestConfigValues::enabledUnits()
+void tst_ConfigValues::enabledUnits()
 {
     QFETCH(QString, value);
     QTEST(SplitEnabledUnits(value), "units");
 }
 
-QTEST_GUILESS_MAIN(TestConfigValues)
+QTEST_GUILESS_MAIN(tst_ConfigValues)
 #include "tst_config_values.moc"

@@ -4,7 +4,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class TestFileName : public QObject
+class tst_FileName : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private slots:
     void parseFilename();
 };
 
-void TestFileName::parseFilename_data()
+void tst_FileName::parseFilename_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
@@ -45,12 +45,12 @@ void TestFileName::parseFilename_data()
     QTest::newRow("fifty-one cut") << u"/tmp/"_s + fifty + u"X.vn6"_s << fifty;
 }
 
-void TestFileName::parseFilename()
+void tst_FileName::parseFilename()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
     QCOMPARE(ParseFilename(path), name);
 }
 
-QTEST_APPLESS_MAIN(TestFileName)
+QTEST_APPLESS_MAIN(tst_FileName)
 #include "tst_file_name.moc"

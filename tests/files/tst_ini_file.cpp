@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestIniFile : public QObject
+class tst_IniFile : public QObject
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private slots:
     void missingFile();
 };
 
-void TestIniFile::value_data()
+void tst_IniFile::value_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("section");
@@ -96,7 +96,7 @@ void TestIniFile::value_data()
                                     << "";
 }
 
-void TestIniFile::value()
+void tst_IniFile::value()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, section);
@@ -105,7 +105,7 @@ void TestIniFile::value()
     QCOMPARE(IniFile::parse(content).value(section, key), expected);
 }
 
-void TestIniFile::longLine()
+void tst_IniFile::longLine()
 {
     const QString name(100000, u'n');
     const IniFile ini = IniFile::parse("[VornSix]\nOutput 1=" + name.toLatin1() + ",1,2\nSystem=S\n");
@@ -113,7 +113,7 @@ void TestIniFile::longLine()
     QCOMPARE(ini.value(QStringLiteral("VornSix"), QStringLiteral("System")), QStringLiteral("S"));
 }
 
-void TestIniFile::missingFile()
+void tst_IniFile::missingFile()
 {
     QTemporaryDir dir;
     const IniFile missing = IniFile::load(dir.filePath(QStringLiteral("Vorn6.ini")));
@@ -123,5 +123,5 @@ void TestIniFile::missingFile()
     QCOMPARE(directory.value(QStringLiteral("VornSix"), QStringLiteral("System")), QString());
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+QTEST_GUILESS_MAIN(tst_IniFile)
 #include "tst_ini_file.moc"

@@ -1,11 +1,11 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
 // The configuration file read into the window: tables, counts, port and list rows.
-class TestIniRead : public QObject
+class tst_IniRead : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ QStringList rowsOf(const MultiColumnList *list)
 
 } // namespace
 
-void TestIniRead::rows_data()
+void tst_IniRead::rows_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("outputRows");
@@ -63,12 +63,12 @@ void TestIniRead::rows_data()
         << QStringList{u"<b>x</b>\t"_s} << QStringList{u"0\tUnassigned"_s, u"1\t<i>y</i>"_s};
 }
 
-void TestIniRead::rows()
+void tst_IniRead::rows()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, outputRows);
     QFETCH(QStringList, inputRows);
-    WindowHarness h(keys);
+    WindowFixture h(keys);
     QVERIFY(h.w().IniRead());
     QCOMPARE(rowsOf(h.w().List1), outputRows);
     QCOMPARE(rowsOf(h.w().list2), inputRows);
@@ -77,9 +77,9 @@ void TestIniRead::rows()
     QCOMPARE(int(h.w().InputCount), inputRows.size() - 1);
 }
 
-void TestIniRead::tables()
+void tst_IniRead::tables()
 {
-    WindowHarness h({u"System=Studio A"_s, u"Output 1=Cam 1, 2 , 3"_s, u"Output 2=Spare"_s,
+    WindowFixture h({u"System=Studio A"_s, u"Output 1=Cam 1, 2 , 3"_s, u"Output 2=Spare"_s,
                      u"Output 3=Vt,4,5,6"_s, u"Input 1=Desk,7,8"_s, u"Input 2=Mix, 40000 ,-2.5"_s});
     frmVorn6Main &w = h.w();
     w.OutMaps.set(2, QStringLiteral("[9][9][0][0][0][0][0][0]"));
@@ -104,7 +104,7 @@ void TestIniRead::tables()
     QCOMPARE(int(w.InputCount), 2);
 }
 
-void TestIniRead::refused_data()
+void tst_IniRead::refused_data()
 {
     QTest::addColumn<QStringList>("lines");
 
@@ -116,10 +116,10 @@ void TestIniRead::refused_data()
     QTest::newRow("no section") << QStringList{u"System=S"_s, u"Output 1=A,1,1"_s};
 }
 
-void TestIniRead::refused()
+void tst_IniRead::refused()
 {
     QFETCH(QStringList, lines);
-    WindowHarness h({});
+    WindowFixture h({});
     if (lines.isEmpty()) {
         QVERIFY(QFile::remove(h.dir.filePath(QStringLiteral("Vorn6.ini"))));
     } else {
@@ -133,7 +133,7 @@ void TestIniRead::refused()
     QCOMPARE(int(h.w().EnabledUnitCount), 0);
 }
 
-void TestIniRead::portAndUnits_data()
+void tst_IniRead::portAndUnits_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("port");
@@ -159,12 +159,12 @@ void TestIniRead::portAndUnits_data()
                                  << fifty;
 }
 
-void TestIniRead::portAndUnits()
+void tst_IniRead::portAndUnits()
 {
     QFETCH(QStringList, keys);
     QFETCH(int, port);
     QFETCH(QList<int16_t>, units);
-    WindowHarness h(keys);
+    WindowFixture h(keys);
     QVERIFY(h.w().IniRead());
     QCOMPARE(int(h.w().VornSixCommport), port);
     QCOMPARE(int(h.w().EnabledUnitCount), units.size());
@@ -175,7 +175,7 @@ void TestIniRead::portAndUnits()
     QCOMPARE(read, units);
 }
 
-void TestIniRead::commDevice_data()
+void tst_IniRead::commDevice_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
@@ -192,11 +192,11 @@ void TestIniRead::commDevice_data()
                                        << "/dev/ttyS2";
 }
 
-void TestIniRead::commDevice()
+void tst_IniRead::commDevice()
 {
     QFETCH(QString, value);
     QFETCH(QString, expected);
-    WindowHarness h({});
+    WindowFixture h({});
     h.writeIni({u"[VornSix]"_s, u"System=S"_s, u"CommPort=3"_s, u"CommDevice="_s + value});
     QVERIFY(h.w().IniRead());
     expected.replace(u'@', h.dir.path());
@@ -205,9 +205,9 @@ void TestIniRead::commDevice()
 
 // A file as an editor on another system might leave it: a byte order mark, CR LF, tabs,
 // comments, quotes, keys in another case and a repeated section.
-void TestIniRead::syntax()
+void tst_IniRead::syntax()
 {
-    WindowHarness h({});
+    WindowFixture h({});
     QFile ini(h.dir.filePath(QStringLiteral("Vorn6.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("\xEF\xBB\xBF"
@@ -229,5 +229,5 @@ void TestIniRead::syntax()
     QCOMPARE(h.w().OutChannels.value(2), int16_t(2));
 }
 
-QTEST_MAIN(TestIniRead)
+QTEST_MAIN(tst_IniRead)
 #include "tst_ini_read.moc"

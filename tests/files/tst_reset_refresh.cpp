@@ -1,18 +1,18 @@
-#include "tally_fixture.h"
+#include "support/test_files.h"
+#include "support/window_fixture.h"
 #include "widgets/colours.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
-
-using namespace TallyFixture;
 
 namespace {
 const QString Cam1Route = QStringLiteral("[3][4][1][1][1][0][0][0]");
 const QByteArray DeviceTable("[3][4][1][1][1][0][0][0]\r\n[4][2][2][2][1][0][0][0]\r\n");
 } // namespace
 
-class TestResetRefresh : public QObject
+class tst_ResetRefresh : public QObject
 {
     Q_OBJECT
 
@@ -25,17 +25,17 @@ private slots:
     void refreshEndsTestsThenReadsTheTable();
 };
 
-void TestResetRefresh::clearAllCancelledChangesNothing_data()
+void tst_ResetRefresh::clearAllCancelledChangesNothing_data()
 {
     QTest::addColumn<bool>("online");
     QTest::newRow("online") << true;
     QTest::newRow("offline") << false;
 }
 
-void TestResetRefresh::clearAllCancelledChangesNothing()
+void tst_ResetRefresh::clearAllCancelledChangesNothing()
 {
     QFETCH(bool, online);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(online ? h.goOnline() : h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
@@ -43,7 +43,7 @@ void TestResetRefresh::clearAllCancelledChangesNothing()
     h.w().lblFileName->setText(QStringLiteral("show.vn6"));
     h.dialogs.answer(MsgAnswer::Cancel);
 
-    click(h.w().cmdInit);
+    QTest::mouseClick(h.w().cmdInit, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
@@ -59,12 +59,12 @@ void TestResetRefresh::clearAllCancelledChangesNothing()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("show.vn6"));
 }
 
-void TestResetRefresh::clearAllOnlineResetsDeviceAndTests()
+void tst_ResetRefresh::clearAllOnlineResetsDeviceAndTests()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
@@ -74,7 +74,7 @@ void TestResetRefresh::clearAllOnlineResetsDeviceAndTests()
     h.sim.mark();
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdInit);
+    QTest::mouseClick(h.w().cmdInit, Qt::LeftButton);
 
     QCOMPARE(h.sim.linesSinceMark(),
              (QStringList{u"Init\\r\\n"_s, u"Uenable  1\\r\\n"_s, u"Uenable  2\\r\\n"_s}));
@@ -86,9 +86,9 @@ void TestResetRefresh::clearAllOnlineResetsDeviceAndTests()
     QCOMPARE(h.w().lblFileName->text(), QString());
 }
 
-void TestResetRefresh::clearAllOfflineSendsNothing()
+void tst_ResetRefresh::clearAllOfflineSendsNothing()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
@@ -96,7 +96,7 @@ void TestResetRefresh::clearAllOfflineSendsNothing()
     h.w().lblFileName->setText(QStringLiteral("show.vn6"));
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdInit);
+    QTest::mouseClick(h.w().cmdInit, Qt::LeftButton);
 
     QVERIFY(h.sim.receivedLines().isEmpty());
     for (int k = 0; k <= 5; ++k) {
@@ -107,19 +107,19 @@ void TestResetRefresh::clearAllOfflineSendsNothing()
     QCOMPARE(h.w().lblFileName->text(), QString());
 }
 
-void TestResetRefresh::refreshEndsTestsThenReadsTheTable()
+void tst_ResetRefresh::refreshEndsTestsThenReadsTheTable()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().TestOn(1);
     QVERIFY(h.w().TestStates.value(1));
     h.sim.mark();
 
-    click(h.w().cmdRefresh);
+    QTest::mouseClick(h.w().cmdRefresh, Qt::LeftButton);
 
     QVERIFY(!h.w().TestStates.value(1));
     QCOMPARE(h.w().List1->rowTextColour(0), Colours::ListText);
@@ -131,5 +131,5 @@ void TestResetRefresh::refreshEndsTestsThenReadsTheTable()
     QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t 4\t\t"));
 }
 
-QTEST_MAIN(TestResetRefresh)
+QTEST_MAIN(tst_ResetRefresh)
 #include "tst_reset_refresh.moc"

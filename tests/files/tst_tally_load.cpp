@@ -1,11 +1,11 @@
 #include "files/tally_records.h"
-#include "tally_fixture.h"
+#include "support/test_files.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
-
-using namespace TallyFixture;
 
 namespace {
 const QString OpenTitle = QStringLiteral("Open Tally file and upload to matrix");
@@ -13,7 +13,7 @@ const QString Cam1Route = QStringLiteral("[3][4][1][1][1][0][0][0]");
 const QString Cam4Route = QStringLiteral("[4][1][2][2][1][0][0][0]");
 } // namespace
 
-class TestTallyLoad : public QObject
+class tst_TallyLoad : public QObject
 {
     Q_OBJECT
 
@@ -37,17 +37,17 @@ private slots:
     void onlineLoadStopsAtARefusedRecord();
 };
 
-void TestTallyLoad::offlineLoad_data()
+void tst_TallyLoad::offlineLoad_data()
 {
     QTest::addColumn<bool>("full");
     QTest::newRow("full") << true;
     QTest::newRow("partial") << false;
 }
 
-void TestTallyLoad::offlineLoad()
+void tst_TallyLoad::offlineLoad()
 {
     QFETCH(bool, full);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
@@ -57,7 +57,7 @@ void TestTallyLoad::offlineLoad()
     QVERIFY(writeBytes(path, "[3][5][1][2][1][0][0][0]\r\n[4][2][1][1][1][2][1][1]\r\n"));
     h.dialogs.chooseFile(path);
 
-    click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
+    QTest::mouseClick(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.fileDialogs().size(), 1);
     QCOMPARE(h.dialogs.fileDialogs().at(0).title, OpenTitle);
@@ -77,9 +77,9 @@ void TestTallyLoad::offlineLoad()
     QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 
-void TestTallyLoad::readingRulesApply()
+void tst_TallyLoad::readingRulesApply()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("edited.vn6"));
@@ -87,7 +87,7 @@ void TestTallyLoad::readingRulesApply()
     QVERIFY(writeBytes(path, "\n   \"[3][4][1][1][1][0][0][0]\"\n\n  [3][6][2][1][1][0][0][0],\n   \n"));
     h.dialogs.chooseFile(path);
 
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.w().LocalMaps.value(1), QStringLiteral("[3][4][1][1][1][0][0][0]"));
     QCOMPARE(h.w().LocalMaps.value(3), QStringLiteral("[3][6][2][1][1][0][0][0]"));
@@ -95,16 +95,16 @@ void TestTallyLoad::readingRulesApply()
     QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Mapping  1"));
 }
 
-void TestTallyLoad::missingFileChangesNothing()
+void tst_TallyLoad::missingFileChangesNothing()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
     h.dialogs.chooseFile(h.dir.filePath(QStringLiteral("typed name.vn6")));
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
@@ -117,7 +117,7 @@ void TestTallyLoad::missingFileChangesNothing()
     QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Download"));
 }
 
-void TestTallyLoad::unreadableFileChangesNothing_data()
+void tst_TallyLoad::unreadableFileChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -126,11 +126,11 @@ void TestTallyLoad::unreadableFileChangesNothing_data()
                                  << QByteArray("[3][4][1]\0\x01\x02\x03\xff", 13);
 }
 
-void TestTallyLoad::unreadableFileChangesNothing()
+void tst_TallyLoad::unreadableFileChangesNothing()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
@@ -143,7 +143,7 @@ void TestTallyLoad::unreadableFileChangesNothing()
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     QCOMPARE(h.dialogs.shown().at(0).title, QStringLiteral("File Error"));
@@ -154,15 +154,15 @@ void TestTallyLoad::unreadableFileChangesNothing()
     QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 
-void TestTallyLoad::cancelledDialogChangesNothing()
+void tst_TallyLoad::cancelledDialogChangesNothing()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
     h.dialogs.chooseFile(QString());
 
-    click(h.w().cmdPartLoadMatrix);
+    QTest::mouseClick(h.w().cmdPartLoadMatrix, Qt::LeftButton);
 
     QVERIFY(h.dialogs.shown().isEmpty());
     QCOMPARE(h.sim.linesSinceMark(), QStringList());
@@ -170,9 +170,9 @@ void TestTallyLoad::cancelledDialogChangesNothing()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
 }
 
-void TestTallyLoad::moreThan1000RecordsLoadsTheFirst1000()
+void tst_TallyLoad::moreThan1000RecordsLoadsTheFirst1000()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     QStringList records;
@@ -184,7 +184,7 @@ void TestTallyLoad::moreThan1000RecordsLoadsTheFirst1000()
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     QVERIFY2(h.dialogs.shown().at(0).text.contains(QLatin1String("1001 records")),
@@ -195,7 +195,7 @@ void TestTallyLoad::moreThan1000RecordsLoadsTheFirst1000()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("big.vn6"));
 }
 
-void TestTallyLoad::foreignFileSendsNothing_data()
+void tst_TallyLoad::foreignFileSendsNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
@@ -224,14 +224,14 @@ void TestTallyLoad::foreignFileSendsNothing_data()
 
 // Online, a file that is not a tally matrix file sends nothing, not even "Init": the
 // device's table, the program's and the file label stay as they were.
-void TestTallyLoad::foreignFileSendsNothing()
+void tst_TallyLoad::foreignFileSendsNothing()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     const QString table = QDir::temp().filePath(
         QStringLiteral("tst_tally_load_device_%1.vn6").arg(QCoreApplication::applicationPid()));
     QVERIFY(writeBytes(table, "[3][4][2][2][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n"));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     QFile::remove(table);
     h.w().show();
@@ -243,7 +243,7 @@ void TestTallyLoad::foreignFileSendsNothing()
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
@@ -256,7 +256,7 @@ void TestTallyLoad::foreignFileSendsNothing()
     QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 
-void TestTallyLoad::fullLoadQuestion_data()
+void tst_TallyLoad::fullLoadQuestion_data()
 {
     QTest::addColumn<MsgAnswer>("answer");
     QTest::newRow("Cancel") << MsgAnswer::Cancel;
@@ -264,10 +264,10 @@ void TestTallyLoad::fullLoadQuestion_data()
 }
 
 // Online, a full load replaces the system's whole table: the operator is asked first.
-void TestTallyLoad::fullLoadQuestion()
+void tst_TallyLoad::fullLoadQuestion()
 {
     QFETCH(MsgAnswer, answer);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.w().LocalMaps.set(1, Cam1Route);
@@ -276,7 +276,7 @@ void TestTallyLoad::fullLoadQuestion()
     h.dialogs.chooseFile(path);
     h.dialogs.answer(answer);
 
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
@@ -301,17 +301,17 @@ void TestTallyLoad::fullLoadQuestion()
     QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 
-void TestTallyLoad::onlineLoadSendsEveryRecord_data()
+void tst_TallyLoad::onlineLoadSendsEveryRecord_data()
 {
     QTest::addColumn<bool>("full");
     QTest::newRow("full") << true;
     QTest::newRow("partial") << false;
 }
 
-void TestTallyLoad::onlineLoadSendsEveryRecord()
+void tst_TallyLoad::onlineLoadSendsEveryRecord()
 {
     QFETCH(bool, full);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("mixed.vn6"));
@@ -322,7 +322,7 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
         h.dialogs.answer(MsgAnswer::Ok);
     }
 
-    click(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix);
+    QTest::mouseClick(full ? h.w().cmdLoadMatrix : h.w().cmdPartLoadMatrix, Qt::LeftButton);
 
     QStringList expected{u"Map 3 4 1 1\\r\\n"_s, u"Map 4 1 1 2\\r\\n"_s, u"AND 4 1 2 1\\r\\n"_s,
                          u"Map 4 2 2 2\\r\\n"_s, u"OR 4 2 1 1\\r\\n"_s};
@@ -336,10 +336,10 @@ void TestTallyLoad::onlineLoadSendsEveryRecord()
     QCOMPARE(h.dialogs.shown().size(), full ? 1 : 0);
 }
 
-void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
+void tst_TallyLoad::onlineLoadStopsAtARefusedRecord()
 {
     // The device leaves every "ClrMap" unanswered: record 3, an unassignment, is refused.
-    WindowHarness h(IniKeys,
+    WindowFixture h(StudioConfig(),
                     {QStringLiteral("--silent-after"), QStringLiteral("0"), QStringLiteral("--only"),
                      QStringLiteral("ClrMap")},
                     ShortWaitTimes);
@@ -354,7 +354,7 @@ void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdPartLoadMatrix);
+    QTest::mouseClick(h.w().cmdPartLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Map 3 4 1 1\\r\\n"_s, u"Map 3 5 1 2\\r\\n"_s,
                                                   u"Res 3  6\\r\\n"_s, u"ClrMap 3  6\\r\\n"_s}));
@@ -376,5 +376,5 @@ void TestTallyLoad::onlineLoadStopsAtARefusedRecord()
     QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 
-QTEST_MAIN(TestTallyLoad)
+QTEST_MAIN(tst_TallyLoad)
 #include "tst_tally_load.moc"

@@ -23,7 +23,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestTallyRecords : public QObject
+class tst_TallyRecords : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ private slots:
     void unreadableFilesGiveAReason();
 };
 
-void TestTallyRecords::firstForeignLine_data()
+void tst_TallyRecords::firstForeignLine_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
@@ -67,14 +67,14 @@ void TestTallyRecords::firstForeignLine_data()
     QTest::newRow("second record on the line") << QByteArray("[3][4][1][1][1][0][0][0],junk\n") << 1;
 }
 
-void TestTallyRecords::firstForeignLine()
+void tst_TallyRecords::firstForeignLine()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QCOMPARE(FirstForeignLine(bytes).number, line);
 }
 
-void TestTallyRecords::records_data()
+void tst_TallyRecords::records_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("records");
@@ -110,14 +110,14 @@ void TestTallyRecords::records_data()
                                      << QStringList{QString::fromLatin1("[3][4]\xe9")};
 }
 
-void TestTallyRecords::records()
+void tst_TallyRecords::records()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, records);
     QCOMPARE(TallyRecords(bytes), records);
 }
 
-void TestTallyRecords::fileBytesEndEveryRecordWithCrLf_data()
+void tst_TallyRecords::fileBytesEndEveryRecordWithCrLf_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QByteArray>("bytes");
@@ -131,14 +131,14 @@ void TestTallyRecords::fileBytesEndEveryRecordWithCrLf_data()
     QTest::newRow("device text unchanged") << QStringList{u" [003][4] "_s} << QByteArray(" [003][4] \r\n");
 }
 
-void TestTallyRecords::fileBytesEndEveryRecordWithCrLf()
+void tst_TallyRecords::fileBytesEndEveryRecordWithCrLf()
 {
     QFETCH(QStringList, records);
     QFETCH(QByteArray, bytes);
     QCOMPARE(TallyFileBytes(records), bytes);
 }
 
-void TestTallyRecords::binaryData_data()
+void tst_TallyRecords::binaryData_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("binary");
@@ -153,14 +153,14 @@ void TestTallyRecords::binaryData_data()
                                 << true;
 }
 
-void TestTallyRecords::binaryData()
+void tst_TallyRecords::binaryData()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, binary);
     QCOMPARE(HoldsBinaryData(bytes), binary);
 }
 
-void TestTallyRecords::writeThenReadGivesTheRecords()
+void tst_TallyRecords::writeThenReadGivesTheRecords()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"show"_s);
@@ -175,7 +175,7 @@ void TestTallyRecords::writeThenReadGivesTheRecords()
              QStringList{u"show"_s});
 }
 
-void TestTallyRecords::writeReplacesAnExistingFileWhole()
+void tst_TallyRecords::writeReplacesAnExistingFileWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"show.vn6"_s);
@@ -185,7 +185,7 @@ void TestTallyRecords::writeReplacesAnExistingFileWhole()
     QVERIFY(QFileInfo::exists(path));
 }
 
-void TestTallyRecords::failedWriteLeavesTheOldFile_data()
+void tst_TallyRecords::failedWriteLeavesTheOldFile_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("parent is a regular file") << "old.vn6/new.vn6";
@@ -194,7 +194,7 @@ void TestTallyRecords::failedWriteLeavesTheOldFile_data()
 }
 
 // Cases that fail for root too: the tests run as root.
-void TestTallyRecords::failedWriteLeavesTheOldFile()
+void tst_TallyRecords::failedWriteLeavesTheOldFile()
 {
     QFETCH(QString, target);
     QTemporaryDir dir;
@@ -211,7 +211,7 @@ void TestTallyRecords::failedWriteLeavesTheOldFile()
              (QStringList{u"folder"_s, u"old.vn6"_s}));
 }
 
-void TestTallyRecords::unreadableFilesGiveAReason_data()
+void tst_TallyRecords::unreadableFilesGiveAReason_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
@@ -227,7 +227,7 @@ void TestTallyRecords::unreadableFilesGiveAReason_data()
                                << "it is too large to be a tally matrix file";
 }
 
-void TestTallyRecords::unreadableFilesGiveAReason()
+void tst_TallyRecords::unreadableFilesGiveAReason()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
@@ -241,5 +241,5 @@ void TestTallyRecords::unreadableFilesGiveAReason()
     QVERIFY(read.records.isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestTallyRecords)
+QTEST_APPLESS_MAIN(tst_TallyRecords)
 #include "tst_tally_records.moc"

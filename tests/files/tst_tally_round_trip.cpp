@@ -1,10 +1,10 @@
-#include "tally_fixture.h"
+#include "support/test_files.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 
-using namespace TallyFixture;
-
-class TestTallyRoundTrip : public QObject
+class tst_TallyRoundTrip : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private slots:
     void offlineSaveClearLoadRestoresTheProgramTable();
 };
 
-void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
+void tst_TallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
@@ -23,7 +23,7 @@ void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
                               "[9][9][1][2][1][0][0][0]\r\n"
                               "[3][6][2][1][1][1][2][2]\r\n"
                               "[4][1][1][2][1][0][0][0]\r\n"));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QStringList before = h.sim.tableEntries();
@@ -31,14 +31,14 @@ void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
     const QString path = h.dir.filePath(QStringLiteral("backup.vn6"));
 
     h.dialogs.chooseFile(path);
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
     h.dialogs.answer(MsgAnswer::Ok);
-    click(h.w().cmdInit);
+    QTest::mouseClick(h.w().cmdInit, Qt::LeftButton);
     QVERIFY(h.sim.tableEntries().isEmpty());
     QCOMPARE(h.w().lblFileName->text(), QString());
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QCOMPARE(h.sim.tableEntries(), before);
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("backup.vn6"));
@@ -48,9 +48,9 @@ void TestTallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
     QCOMPARE(h.dialogs.shown().size(), 2);
 }
 
-void TestTallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
+void tst_TallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][2][1][1]"));
@@ -63,13 +63,13 @@ void TestTallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
     const QString path = h.dir.filePath(QStringLiteral("offline.vn6"));
 
     h.dialogs.chooseFile(path);
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
     const QStringList rowsBefore{h.w().List1->rowText(0), h.w().List1->rowText(2), h.w().List1->rowText(4)};
     h.dialogs.answer(MsgAnswer::Ok);
-    click(h.w().cmdInit);
+    QTest::mouseClick(h.w().cmdInit, Qt::LeftButton);
     QCOMPARE(h.w().LocalMaps.value(1), QString());
     h.dialogs.chooseFile(path);
-    click(h.w().cmdLoadMatrix);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
     QStringList after;
     for (int k = 1; k <= 5; ++k) {
@@ -81,5 +81,5 @@ void TestTallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
     QVERIFY(h.sim.receivedLines().isEmpty());
 }
 
-QTEST_MAIN(TestTallyRoundTrip)
+QTEST_MAIN(tst_TallyRoundTrip)
 #include "tst_tally_round_trip.moc"

@@ -1,12 +1,12 @@
 #include "files/tally_records.h"
-#include "tally_fixture.h"
+#include "support/test_files.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
-
-using namespace TallyFixture;
 
 namespace {
 const QString SaveTitle = QStringLiteral("Save Tally Matrix to File");
@@ -20,7 +20,7 @@ const QByteArray DeviceTable("[4][1][2][1][1][0][0][0]\r\n"
                              "[3][6][1][1][1][2][1][2]\r\n");
 } // namespace
 
-class TestTallySave : public QObject
+class tst_TallySave : public QObject
 {
     Q_OBJECT
 
@@ -41,9 +41,9 @@ private slots:
     void fileButtonsDuringTheDownloadDoNothing();
 };
 
-void TestTallySave::offlineSaveWritesOutputOrder()
+void tst_TallySave::offlineSaveWritesOutputOrder()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(5, QStringLiteral("[4][2][2][2][1][0][0][0]"));
@@ -51,7 +51,7 @@ void TestTallySave::offlineSaveWritesOutputOrder()
     const QString path = h.dir.filePath(QStringLiteral("studio a"));
     h.dialogs.chooseFile(path);
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(fileBytes(path), QByteArray("[3][5][1][1][1][2][1][2]\r\n[4][2][2][2][1][0][0][0]\r\n"));
     QCOMPARE(h.dialogs.fileDialogs().size(), 1);
@@ -63,17 +63,17 @@ void TestTallySave::offlineSaveWritesOutputOrder()
     QCOMPARE(h.w().List1->rowText(1), QStringLiteral("Cam 2\t 1\t||\t 3"));
 }
 
-void TestTallySave::offlineSaveWithoutRoutesWritesNothing_data()
+void tst_TallySave::offlineSaveWithoutRoutesWritesNothing_data()
 {
     QTest::addColumn<bool>("fileExists");
     QTest::newRow("new file") << false;
     QTest::newRow("existing file emptied after Yes") << true;
 }
 
-void TestTallySave::offlineSaveWithoutRoutesWritesNothing()
+void tst_TallySave::offlineSaveWithoutRoutesWritesNothing()
 {
     QFETCH(bool, fileExists);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("empty.vn6"));
@@ -83,7 +83,7 @@ void TestTallySave::offlineSaveWithoutRoutesWritesNothing()
     }
     h.dialogs.chooseFile(path);
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(fileBytes(path), QByteArray());
@@ -91,17 +91,17 @@ void TestTallySave::offlineSaveWithoutRoutesWritesNothing()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("empty.vn6"));
 }
 
-void TestTallySave::cancelAndNoLeaveEverything_data()
+void tst_TallySave::cancelAndNoLeaveEverything_data()
 {
     QTest::addColumn<bool>("cancelDialog");
     QTest::newRow("dialog cancelled") << true;
     QTest::newRow("overwrite answered No") << false;
 }
 
-void TestTallySave::cancelAndNoLeaveEverything()
+void tst_TallySave::cancelAndNoLeaveEverything()
 {
     QFETCH(bool, cancelDialog);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][0][0][0]"));
@@ -114,7 +114,7 @@ void TestTallySave::cancelAndNoLeaveEverything()
         h.dialogs.answer(MsgAnswer::No);
     }
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(fileBytes(path), OldBytes);
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
@@ -134,7 +134,7 @@ void TestTallySave::cancelAndNoLeaveEverything()
     QVERIFY(h.dialogs.allAnswersUsed());
 }
 
-void TestTallySave::failedSaveKeepsTheOldFile_data()
+void tst_TallySave::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("target");
     // Both fail for root too, which the tests run as.
@@ -142,10 +142,10 @@ void TestTallySave::failedSaveKeepsTheOldFile_data()
     QTest::newRow("folder in the file's place") << QStringLiteral("folder.vn6");
 }
 
-void TestTallySave::failedSaveKeepsTheOldFile()
+void tst_TallySave::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, target);
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][0][0][0]"));
@@ -156,7 +156,7 @@ void TestTallySave::failedSaveKeepsTheOldFile()
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
@@ -171,46 +171,46 @@ void TestTallySave::failedSaveKeepsTheOldFile()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
 }
 
-void TestTallySave::longNameIsCutInTheLabel()
+void tst_TallySave::longNameIsCutInTheLabel()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.readConfig());
     h.w().show();
     const QString name = QString(50, u'a') + QStringLiteral("bcdef.vn6");
     h.dialogs.chooseFile(h.dir.filePath(name));
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QVERIFY(QFileInfo::exists(h.dir.filePath(name)));
     QCOMPARE(h.w().lblFileName->text(), QString(50, u'a'));
 }
 
-void TestTallySave::onlineCompressGoesOutEvenWhenCancelled()
+void tst_TallySave::onlineCompressGoesOutEvenWhenCancelled()
 {
-    WindowHarness h(IniKeys);
+    WindowFixture h(StudioConfig());
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     h.dialogs.chooseFile(QString());
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Comp\\r\\n")});
     QCOMPARE(h.dialogs.fileDialogs().size(), 1);
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
 }
 
-void TestTallySave::onlineSaveWritesDeviceOrder()
+void tst_TallySave::onlineSaveWritesDeviceOrder()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("online.vn6"));
     h.dialogs.chooseFile(path);
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(h.sim.linesSinceMark(),
              (QStringList{u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s,
@@ -221,12 +221,12 @@ void TestTallySave::onlineSaveWritesDeviceOrder()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("online.vn6"));
 }
 
-void TestTallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
+void tst_TallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("part.vn6"));
@@ -238,24 +238,24 @@ void TestTallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
     QObject::connect(&operatorWatch, &QTimer::timeout, &h.w(), [&] {
         if (h.w().lblDownloading->text() == QLatin1String("Downloading  2")) {
             operatorWatch.stop();
-            click(h.w().cmdCancelDownload);
+            QTest::mouseClick(h.w().cmdCancelDownload, Qt::LeftButton);
         }
     });
     operatorWatch.start();
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(h.w().MapStrings, int16_t(3));
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries().mid(0, 3)));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("part.vn6"));
 }
 
-void TestTallySave::fileButtonsDuringTheDownloadDoNothing()
+void tst_TallySave::fileButtonsDuringTheDownloadDoNothing()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
     QVERIFY(writeBytes(table, DeviceTable));
-    WindowHarness h(IniKeys, {QStringLiteral("--table"), table});
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
     const QString path = h.dir.filePath(QStringLiteral("saved.vn6"));
@@ -268,14 +268,14 @@ void TestTallySave::fileButtonsDuringTheDownloadDoNothing()
         if (h.w().lblDownloading->text() == QLatin1String("Downloading  2")) {
             operatorWatch.stop();
             pressed = true;
-            click(h.w().cmdSaveMatrix);
-            click(h.w().cmdLoadMatrix);
-            click(h.w().cmdPartLoadMatrix);
+            QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
+            QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
+            QTest::mouseClick(h.w().cmdPartLoadMatrix, Qt::LeftButton);
         }
     });
     operatorWatch.start();
 
-    click(h.w().cmdSaveMatrix);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QVERIFY(pressed);
     QCOMPARE(h.dialogs.fileDialogs().size(), 1);
@@ -285,5 +285,5 @@ void TestTallySave::fileButtonsDuringTheDownloadDoNothing()
     QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
 }
 
-QTEST_MAIN(TestTallySave)
+QTEST_MAIN(tst_TallySave)
 #include "tst_tally_save.moc"

@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include "common/plain_tool_tip.h"
 #include "link/identity.h"
@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // Going online and offline against the simulator: the lines on the wire, the version,
 // the identity line and the look of the controls.
-class TestConnection : public QObject
+class tst_Connection : public QObject
 {
     Q_OBJECT
 
@@ -48,9 +48,9 @@ void verifyOnlineControls(frmVorn6Main &w, bool online)
 
 } // namespace
 
-void TestConnection::probeAnswered()
+void tst_Connection::probeAnswered()
 {
-    WindowHarness h(SystemKeys);
+    WindowFixture h(SystemKeys);
     QVERIFY(h.readConfig());
     QVERIFY(h.port.open());
     h.w().GoOffline();
@@ -66,7 +66,7 @@ void TestConnection::probeAnswered()
     QVERIFY(h.dialogs.shown().isEmpty());
 }
 
-void TestConnection::version_data()
+void tst_Connection::version_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("version");
@@ -84,11 +84,11 @@ void TestConnection::version_data()
                              << "MAINV0" << 6;
 }
 
-void TestConnection::version()
+void tst_Connection::version()
 {
     QFETCH(QString, answer);
     QFETCH(int, lines);
-    WindowHarness h(SystemKeys, {u"--version"_s, answer});
+    WindowFixture h(SystemKeys, {u"--version"_s, answer});
     QVERIFY(h.readConfig());
     QVERIFY(h.port.open());
     QVERIFY(h.w().GoOnline());
@@ -98,9 +98,9 @@ void TestConnection::version()
 }
 
 // A port that was never opened (or was lost) is opened again by going online.
-void TestConnection::reopensClosedPort()
+void tst_Connection::reopensClosedPort()
 {
-    WindowHarness h(SystemKeys);
+    WindowFixture h(SystemKeys);
     QVERIFY(h.readConfig());
     QVERIFY(!h.port.isOpen());
     QVERIFY(h.w().GoOnline());
@@ -110,11 +110,11 @@ void TestConnection::reopensClosedPort()
 
 // The adapter went away and came back (the simulator hangs up on line 9 and serves a new
 // device at the same path): going online by the button finds it again.
-void TestConnection::reopensLostPort()
+void tst_Connection::reopensLostPort()
 {
     QTemporaryDir links;
     const QString link = links.filePath(QStringLiteral("vorn6-link"));
-    WindowHarness h(SystemKeys,
+    WindowFixture h(SystemKeys,
                     {u"--link"_s, link, u"--hangup-after"_s, u"9"_s, u"--return-after"_s, u"200"_s},
                     ShortWaitTimes);
     QVERIFY(h.goOnline());
@@ -134,9 +134,9 @@ void TestConnection::reopensLostPort()
     QVERIFY(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")));
 }
 
-void TestConnection::buttonGoesOffline()
+void tst_Connection::buttonGoesOffline()
 {
-    WindowHarness h(SystemKeys);
+    WindowFixture h(SystemKeys);
     QVERIFY(h.goOnline());
     h.w().lblError->setText(QStringLiteral("MAIN V1"));
     QTest::mouseClick(h.w().cmdOnline, Qt::LeftButton);
@@ -146,9 +146,9 @@ void TestConnection::buttonGoesOffline()
     QCOMPARE(h.sim.linesSinceMark(), QStringList());
 }
 
-void TestConnection::buttonGoesOnline()
+void tst_Connection::buttonGoesOnline()
 {
-    WindowHarness h(SystemKeys);
+    WindowFixture h(SystemKeys);
     QVERIFY(h.goOnline());
     h.w().GoOffline();
     h.w().List1->selectRow(0);
@@ -168,14 +168,14 @@ void TestConnection::buttonGoesOnline()
     QCOMPARE(h.w().List1->rowText(0), rowBefore);
 }
 
-void TestConnection::markupInSystemName()
+void tst_Connection::markupInSystemName()
 {
-    WindowHarness h({u"System=<b>Studio</b> & Co"_s});
+    WindowFixture h({u"System=<b>Studio</b> & Co"_s});
     QVERIFY(h.goOnline());
     QVERIFY(h.w().InfoString.contains(QLatin1String("<b>Studio</b> & Co")));
     QVERIFY(
         h.w().lblMainVersionInfo->toolTip().contains(QLatin1String("&lt;b&gt;Studio&lt;/b&gt; &amp; Co")));
 }
 
-QTEST_MAIN(TestConnection)
+QTEST_MAIN(tst_Connection)
 #include "tst_connection.moc"

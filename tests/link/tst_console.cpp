@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include "link/frm_verbose.h"
 #include "widgets/colours.h"
@@ -13,7 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The service console "Advanced": opening, hiding and closing it, and what it sends.
-class TestConsole : public QObject
+class tst_Console : public QObject
 {
     Q_OBJECT
 
@@ -44,9 +44,9 @@ void verifyLog(frmVorn6Main &w, const QString &answerStart)
 
 } // namespace
 
-void TestConsole::openHideReopen()
+void tst_Console::openHideReopen()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     frmVorn6Main &w = h.w();
     w.show();
@@ -73,7 +73,7 @@ void TestConsole::openHideReopen()
     QCOMPARE(h.sim.linesSinceMark(), QStringList());
 }
 
-void TestConsole::sendsExactlyAsTyped_data()
+void tst_Console::sendsExactlyAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("line");
@@ -88,11 +88,11 @@ void TestConsole::sendsExactlyAsTyped_data()
                                   << "hello <b>\\r\\n";
 }
 
-void TestConsole::sendsExactlyAsTyped()
+void tst_Console::sendsExactlyAsTyped()
 {
     QFETCH(QString, typed);
     QFETCH(QString, line);
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().Check2->setChecked(true);
     frmVerbose &console = *h.w().Verbose;
@@ -106,9 +106,9 @@ void TestConsole::sendsExactlyAsTyped()
 }
 
 // Commands of the main window show in the console too, and only the latest exchange.
-void TestConsole::logsEveryExchange()
+void tst_Console::logsEveryExchange()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().Check2->setChecked(true);
     h.w().Verbose->txtDirectCommand->setText(QStringLiteral("BITS 1"));
@@ -118,9 +118,9 @@ void TestConsole::logsEveryExchange()
     QVERIFY(!h.w().Verbose->txtIBuffer->toPlainText().contains(QLatin1String("BITS")));
 }
 
-void TestConsole::closeButtonClearsBox()
+void tst_Console::closeButtonClearsBox()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().show();
     h.w().Check2->setChecked(true);
@@ -136,9 +136,9 @@ void TestConsole::closeButtonClearsBox()
     QCOMPARE(h.w().Verbose->txtIBuffer->toPlainText(), QString());
 }
 
-void TestConsole::outlastsGoingOffline()
+void tst_Console::outlastsGoingOffline()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().Check2->setChecked(true);
     h.w().GoOffline();
@@ -150,5 +150,5 @@ void TestConsole::outlastsGoingOffline()
     QCOMPARE(h.sim.linesSinceMark(), QStringList{u"VER\\r\\n"_s});
 }
 
-QTEST_MAIN(TestConsole)
+QTEST_MAIN(tst_Console)
 #include "tst_console.moc"

@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include "link/command_history.h"
 #include "link/frm_verbose.h"
@@ -74,7 +74,7 @@ QStringList logLines(const QString &path)
 
 void tst_ConsoleTools::historyAcrossTwoWindows()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     h.w().show();
     QTest::mouseClick(h.w().Check2, Qt::LeftButton);
@@ -118,7 +118,7 @@ void tst_ConsoleTools::historyAcrossTwoWindows()
 
 void tst_ConsoleTools::historyAtItsBound()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     for (int i = 1; i <= 104; ++i) {
         h.w().ConsoleHistory().add(QStringLiteral("GSTAT %1").arg(i));
@@ -139,7 +139,7 @@ void tst_ConsoleTools::historyAtItsBound()
 
 void tst_ConsoleTools::logOfStartUpAndARouteChange()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     const QString log = h.dir.filePath(QStringLiteral("traffic.log"));
     h.window = std::make_unique<frmVorn6Main>(h.platform({}, {}, log));
     QVERIFY(h.goOnline());
@@ -161,7 +161,7 @@ void tst_ConsoleTools::logOfStartUpAndARouteChange()
 
 void tst_ConsoleTools::logStartedAndStoppedFromTheConsole()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     const QString log = h.dir.filePath(QStringLiteral("console.log"));
     QFile earlier(log);
@@ -210,7 +210,7 @@ void tst_ConsoleTools::logThatCannotBeOpened()
 {
     QFETCH(QString, path);
     QFETCH(bool, fromStartUp);
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     if (path.startsWith(QLatin1String("ini/"))) {
         path = h.dir.filePath(QStringLiteral("Vorn6.ini/traffic.log"));
     }
@@ -238,7 +238,7 @@ void tst_ConsoleTools::logThatCannotBeOpened()
 // /dev/full opens and takes no byte: the first exchange finds the log failing.
 void tst_ConsoleTools::logThatFailsWhileWriting()
 {
-    WindowHarness h(Keys);
+    WindowFixture h(Keys);
     QVERIFY(h.goOnline());
     frmVorn6Main &w = h.w();
     w.show();

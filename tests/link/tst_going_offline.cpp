@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include "widgets/colours.h"
 
@@ -9,7 +9,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // No answer to the probe: the retry question, and the way into offline work.
-class TestGoingOffline : public QObject
+class tst_GoingOffline : public QObject
 {
     Q_OBJECT
 
@@ -17,9 +17,9 @@ private slots:
     void retryTwiceThenGiveUp();
 };
 
-void TestGoingOffline::retryTwiceThenGiveUp()
+void tst_GoingOffline::retryTwiceThenGiveUp()
 {
-    WindowHarness h({u"System=S"_s, u"CommPort=3"_s}, {u"--silent"_s}, ShortWaitTimes);
+    WindowFixture h({u"System=S"_s, u"CommPort=3"_s}, {u"--silent"_s}, ShortWaitTimes);
     QVERIFY(h.readConfig());
     QVERIFY(h.port.open());
     h.dialogs.answer(MsgAnswer::Yes);
@@ -53,5 +53,5 @@ void TestGoingOffline::retryTwiceThenGiveUp()
     QCOMPARE(w.InfoString, QStringLiteral("   V 7. 4   S   Com 3"));
 }
 
-QTEST_MAIN(TestGoingOffline)
+QTEST_MAIN(tst_GoingOffline)
 #include "tst_going_offline.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestIdentity : public QObject
+class tst_Identity : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void plainToolTip();
 };
 
-void TestIdentity::cutVersion_data()
+void tst_Identity::cutVersion_data()
 {
     QTest::addColumn<QString>("buffer");
     QTest::addColumn<QString>("version");
@@ -44,7 +44,7 @@ void TestIdentity::cutVersion_data()
                                                              << "MAIN V" << true;
 }
 
-void TestIdentity::cutVersion()
+void tst_Identity::cutVersion()
 {
     QFETCH(QString, buffer);
     const VersionCut cut = CutVersion(buffer);
@@ -52,7 +52,7 @@ void TestIdentity::cutVersion()
     QTEST(cut.found, "found");
 }
 
-void TestIdentity::infoString_data()
+void tst_Identity::infoString_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("system");
@@ -65,7 +65,7 @@ void TestIdentity::infoString_data()
                                 << "S" << 12 << "   V 7. 4   S   Com 12";
 }
 
-void TestIdentity::infoString()
+void tst_Identity::infoString()
 {
     QFETCH(QString, version);
     QFETCH(QString, system);
@@ -73,14 +73,14 @@ void TestIdentity::infoString()
     QTEST(InfoStringText(version, system, uint8_t(port)), "expected");
 }
 
-void TestIdentity::programVersion()
+void tst_Identity::programVersion()
 {
     const QString text = ProgramVersionText();
     QVERIFY2(text.startsWith(QLatin1String("Version  7. 4. 2\r\n")), qPrintable(text));
     QVERIFY(text.size() > 20);
 }
 
-void TestIdentity::plainToolTip_data()
+void tst_Identity::plainToolTip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -91,11 +91,11 @@ void TestIdentity::plainToolTip_data()
                                  << "<p style='white-space:pre'>a<br>b<br>c</p>";
 }
 
-void TestIdentity::plainToolTip()
+void tst_Identity::plainToolTip()
 {
     QFETCH(QString, text);
     QTEST(PlainToolTip(text), "expected");
 }
 
-QTEST_GUILESS_MAIN(TestIdentity)
+QTEST_GUILESS_MAIN(tst_Identity)
 #include "tst_identity.moc"

@@ -1,6 +1,6 @@
 #include "app/shape_lamp.h"
 #include "link/frm_verbose.h"
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 #include "widgets/colours.h"
 
 #include <QCheckBox>
@@ -40,7 +40,7 @@ void tst_Transport::commandGoesOutWithCrLf()
 {
     QFETCH(QString, command);
     QFETCH(QString, logged);
-    WindowHarness h({});
+    WindowFixture h({});
     QVERIFY(h.port.open());
     QVERIFY(h.w().SendCommand(command));
     QCOMPARE(h.sim.receivedLines().join(u'|'), logged);
@@ -48,7 +48,7 @@ void tst_Transport::commandGoesOutWithCrLf()
 
 void tst_Transport::answerIsCollectedUpToTheDot()
 {
-    WindowHarness h({});
+    WindowFixture h({});
     QVERIFY(h.port.open());
     h.w().lblError->setText(QStringLiteral("Comm Error!"));
     QVERIFY(h.w().SendCommand(QStringLiteral("VER")));
@@ -66,7 +66,7 @@ void tst_Transport::answerIsCollectedUpToTheDot()
 
 void tst_Transport::lampsLightAndReset()
 {
-    WindowHarness h({});
+    WindowFixture h({});
     QVERIFY(h.port.open());
     frmVorn6Main &w = h.w();
     QVERIFY(w.SendCommand(QStringLiteral("VER")));
@@ -83,7 +83,7 @@ void tst_Transport::lampsLightAndReset()
 
 void tst_Transport::consoleShowsLatestExchange()
 {
-    WindowHarness h({});
+    WindowFixture h({});
     QVERIFY(h.port.open());
     frmVorn6Main &w = h.w();
     w.Verbose = new frmVerbose(w);

@@ -1,4 +1,4 @@
-#include "support/window_harness.h"
+#include "support/window_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,7 +51,7 @@ void tst_TransportFaults::faultyAnswers()
     QFETCH(int, minMs);
     QFETCH(int, maxMs);
 
-    WindowHarness h({}, simArgs, ProductWaitTimes());
+    WindowFixture h({}, simArgs, ProductWaitTimes());
     QVERIFY(h.port.open());
     QElapsedTimer timer;
     timer.start();
@@ -65,7 +65,7 @@ void tst_TransportFaults::faultyAnswers()
 
 void tst_TransportFaults::leftoverAfterDotNeverReachesNextCommand()
 {
-    WindowHarness h({}, {QStringLiteral("--dot-inside")}, ProductWaitTimes());
+    WindowFixture h({}, {QStringLiteral("--dot-inside")}, ProductWaitTimes());
     QVERIFY(h.port.open());
     QVERIFY(h.w().SendCommand(QStringLiteral("Set 3  5")));
     QVERIFY(h.w().IBuffer.endsWith(u'.'));
@@ -84,7 +84,7 @@ void tst_TransportFaults::deviceVanishingMidAnswer()
     // system may give the freed pty to another program.
     QTemporaryDir links;
     const QString link = links.filePath(QStringLiteral("vorn6-link"));
-    WindowHarness h({},
+    WindowFixture h({},
                     {QStringLiteral("--link"), link, QStringLiteral("--hangup-after"), QStringLiteral("1")},
                     ProductWaitTimes());
     QVERIFY(h.port.open());
@@ -109,7 +109,7 @@ void tst_TransportFaults::deviceVanishingMidAnswer()
 
 void tst_TransportFaults::closedPortEndsByTimeOut()
 {
-    WindowHarness h({}, {}, ProductWaitTimes());
+    WindowFixture h({}, {}, ProductWaitTimes());
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!h.w().SendCommand(QStringLiteral("VER")));

@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,7 +40,7 @@ void tst_InputLists::clickMakesTheCurrentInput()
     QFETCH(QString, unit);
     QFETCH(QString, channel);
 
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.list2->selectRow(3);
@@ -48,7 +48,7 @@ void tst_InputLists::clickMakesTheCurrentInput()
     w.lblInUnit->setText(QStringLiteral("-"));
     w.lblInChannel->setText(QStringLiteral("-"));
 
-    RoutingWindow::clickRow(w.list2, row);
+    WindowFixture::clickRow(w.list2, row);
 
     QCOMPARE(w.list2->selectedRow(), row);
     QCOMPARE(w.txtInput->text(), QString::number(row));
@@ -73,13 +73,13 @@ void tst_InputLists::doubleClickMaps()
     QFETCH(int, outputRow);
     QFETCH(int, nextRow);
 
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(outputRow);
     w.lblInUnit->setText(QStringLiteral("-"));
 
-    RoutingWindow::doubleClickRow(w.list2, 5);
+    WindowFixture::doubleClickRow(w.list2, 5);
 
     const int channel = outputRow + 3;
     QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{QStringLiteral("Map 3 %1 1 2\\r\\n").arg(channel)});
@@ -92,14 +92,14 @@ void tst_InputLists::doubleClickMaps()
 
 void tst_InputLists::secondListChangesNothing()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     QTest::mouseClick(w.Check3, Qt::LeftButton);
     w.txtInput->setText(QStringLiteral("1"));
     w.lblInUnit->setText(QStringLiteral("-"));
 
-    RoutingWindow::doubleClickRow(w.list3, 7);
+    WindowFixture::doubleClickRow(w.list3, 7);
 
     QCOMPARE(w.list3->selectedRow(), 7);
     QCOMPARE(w.list2->selectedRow(), 1);

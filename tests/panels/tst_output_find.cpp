@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include "panels/find_bar.h"
 
@@ -73,7 +73,7 @@ void tst_OutputFind::initTestCase()
 
 void tst_OutputFind::typeAheadInTheOutputList()
 {
-    RoutingWindow h(config());
+    WindowFixture h(config());
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
 
@@ -101,7 +101,7 @@ void tst_OutputFind::typeAheadInTheOutputList()
 
 void tst_OutputFind::typeAheadLeavesTheListKeys()
 {
-    RoutingWindow h(config());
+    WindowFixture h(config());
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     QTest::keyClicks(w.List1, QStringLiteral("st"));
@@ -130,7 +130,7 @@ void tst_OutputFind::typeAheadLeavesTheListKeys()
 
 void tst_OutputFind::typeAheadInTheInputList()
 {
-    RoutingWindow h(config());
+    WindowFixture h(config());
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.list2->setFocus();
@@ -151,7 +151,7 @@ void tst_OutputFind::typeAheadInTheInputList()
 
 void tst_OutputFind::findBarMatchesAndWrapsAround()
 {
-    RoutingWindow h(config());
+    WindowFixture h(config());
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     const int listHeight = w.List1->height();
@@ -200,7 +200,7 @@ void tst_OutputFind::findBarMatchesAndWrapsAround()
 
 void tst_OutputFind::findBarWithoutMatch()
 {
-    RoutingWindow h(config());
+    WindowFixture h(config());
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(2);
@@ -215,7 +215,7 @@ void tst_OutputFind::findBarWithoutMatch()
 
 void tst_OutputFind::findUsesOfAnInputInAnAndRoute()
 {
-    RoutingWindow h(config());
+    WindowFixture h(config());
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     // Mixer (input 3) lights output 2 alone, output 5 as the second side of an AND and

@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include "widgets/colours.h"
 
@@ -69,7 +69,7 @@ void tst_OutputList::inputSteering()
     QFETCH(int, expected);
     QFETCH(bool, inputShown);
 
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(4);
@@ -115,7 +115,7 @@ void tst_OutputList::enterMapsAndMovesOn()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, nextRow);
 
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(outputRow);
@@ -138,7 +138,7 @@ void tst_OutputList::enterMapsAndMovesOn()
 
 void tst_OutputList::navigationShowsTheOutput()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(0);
@@ -152,21 +152,21 @@ void tst_OutputList::navigationShowsTheOutput()
     QCOMPARE(w.List1->selectedRow(), 19);
     QCOMPARE(w.lblOutChannel->text(), QStringLiteral("22"));
 
-    RoutingWindow::clickRow(w.List1, 7);
+    WindowFixture::clickRow(w.List1, 7);
     QCOMPARE(w.List1->selectedRow(), 7);
     QCOMPARE(w.lblOutChannel->text(), QStringLiteral("10"));
 }
 
 void tst_OutputList::selectionShowsTheTestState()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.TestStates.set(3, true);
     w.CurrentInUnit = 5;
     w.CurrentInChannel = 6;
 
-    RoutingWindow::clickRow(w.List1, 2);
+    WindowFixture::clickRow(w.List1, 2);
     QVERIFY(w.chkTest->isChecked());
     QCOMPARE(BackColour(w.cmdTest), Colours::Red);
     QCOMPARE(TextColour(w.chkTest), Colours::Red);
@@ -184,10 +184,10 @@ void tst_OutputList::selectionShowsTheTestState()
 // nothing more, and the release ends the test once.
 void tst_OutputList::holdingSpaceTestsTheOutput()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
-    RoutingWindow::clickRow(w.List1, 2);
+    WindowFixture::clickRow(w.List1, 2);
 
     QTest::keyPress(w.List1, Qt::Key_Space);
     for (int i = 0; i < 3; ++i) {
@@ -215,10 +215,10 @@ void tst_OutputList::holdingSpaceTestsTheOutput()
 // selection on, Space must light the newly selected output, not the one just mapped.
 void tst_OutputList::testFollowsTheSelectionAfterMapping()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
-    RoutingWindow::clickRow(w.List1, 1);
+    WindowFixture::clickRow(w.List1, 1);
     w.list2->selectRow(5);
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
     QCOMPARE(w.List1->selectedRow(), 2);
@@ -233,7 +233,7 @@ void tst_OutputList::testFollowsTheSelectionAfterMapping()
 
 void tst_OutputList::updateListBox1RewritesEveryRow()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.LocalMaps.set(1, QStringLiteral("[3][3][1][2][1][0][0][0]"));
@@ -257,7 +257,7 @@ void tst_OutputList::updateListBox1RewritesEveryRow()
 // With no output rows there is no selection: keys and buttons must not act on row -1.
 void tst_OutputList::emptyConfigurationIgnoresEveryKey()
 {
-    RoutingWindow h(0, 0);
+    WindowFixture h(RoutingConfig(0, 0));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     QCOMPARE(w.List1->selectedRow(), -1);

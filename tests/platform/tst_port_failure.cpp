@@ -16,7 +16,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The line that says why a serial device did not open, each case on a real pty.
-class TestPortFailure : public QObject
+class tst_PortFailure : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ QString openFailure(const QString &path)
 
 } // namespace
 
-void TestPortFailure::missing_data()
+void tst_PortFailure::missing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("danglingLink");
@@ -88,7 +88,7 @@ void TestPortFailure::missing_data()
     QTest::newRow("by-id link of an adapter not plugged in") << u"usb-FTDI_FT232R-if00-port0"_s << true;
 }
 
-void TestPortFailure::missing()
+void tst_PortFailure::missing()
 {
     QFETCH(QString, name);
     QFETCH(bool, danglingLink);
@@ -101,7 +101,7 @@ void TestPortFailure::missing()
              path + u" does not exist: /dev/serial/by-id lists the serial adapters plugged in"_s);
 }
 
-void TestPortFailure::permissionDenied_data()
+void tst_PortFailure::permissionDenied_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("groupMayOpen");
@@ -111,7 +111,7 @@ void TestPortFailure::permissionDenied_data()
 }
 
 // The device belongs to root or its group; the user opening it is in neither.
-void TestPortFailure::permissionDenied()
+void tst_PortFailure::permissionDenied()
 {
     QFETCH(int, mode);
     QFETCH(bool, groupMayOpen);
@@ -145,7 +145,7 @@ void TestPortFailure::permissionDenied()
 }
 
 // A Qt program holds the device: its lock file names the process.
-void TestPortFailure::heldByLock()
+void tst_PortFailure::heldByLock()
 {
     SimProcess sim;
     SerialPort holder;
@@ -160,7 +160,7 @@ void TestPortFailure::heldByLock()
 
 // Another program holds the device in exclusive mode without a lock file: the processes
 // with the device open are looked at.
-void TestPortFailure::heldByOtherProgram()
+void tst_PortFailure::heldByOtherProgram()
 {
     // Debian's own, which every user may run.
     const QString python = QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s});
@@ -207,5 +207,5 @@ void TestPortFailure::heldByOtherProgram()
     QVERIFY2(reason.contains(u"python3 (process %1)"_s.arg(otherPid)), qPrintable(reason));
 }
 
-QTEST_GUILESS_MAIN(TestPortFailure)
+QTEST_GUILESS_MAIN(tst_PortFailure)
 #include "tst_port_failure.moc"

@@ -16,7 +16,7 @@ extern "C" void outsideHandler(int)
 
 } // namespace
 
-class TestTerminationSignals : public QObject
+class tst_TerminationSignals : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private slots:
     void endRestoresThePreviousHandler();
 };
 
-void TestTerminationSignals::signalReachesTheLoop_data()
+void tst_TerminationSignals::signalReachesTheLoop_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << SIGTERM;
@@ -36,7 +36,7 @@ void TestTerminationSignals::signalReachesTheLoop_data()
     QTest::newRow("SIGHUP") << SIGHUP;
 }
 
-void TestTerminationSignals::signalReachesTheLoop()
+void tst_TerminationSignals::signalReachesTheLoop()
 {
     QFETCH(int, signalNumber);
     TerminationSignals signals_;
@@ -50,7 +50,7 @@ void TestTerminationSignals::signalReachesTheLoop()
     QCOMPARE(spy.at(0).at(0).toInt(), signalNumber);
 }
 
-void TestTerminationSignals::burstOfSignalsAllArrive()
+void tst_TerminationSignals::burstOfSignalsAllArrive()
 {
     TerminationSignals signals_;
     QSignalSpy spy(&signals_, &TerminationSignals::terminationRequested);
@@ -63,7 +63,7 @@ void TestTerminationSignals::burstOfSignalsAllArrive()
     QCOMPARE(spy.at(Count - 1).at(0).toInt(), SIGHUP);
 }
 
-void TestTerminationSignals::secondInstanceStaysOut()
+void tst_TerminationSignals::secondInstanceStaysOut()
 {
     TerminationSignals first;
     {
@@ -76,7 +76,7 @@ void TestTerminationSignals::secondInstanceStaysOut()
     QTRY_COMPARE(spy.count(), 1);
 }
 
-void TestTerminationSignals::endRestoresThePreviousHandler()
+void tst_TerminationSignals::endRestoresThePreviousHandler()
 {
     struct sigaction outside = {};
     outside.sa_handler = outsideHandler;
@@ -93,5 +93,5 @@ void TestTerminationSignals::endRestoresThePreviousHandler()
     QCOMPARE(::sigaction(SIGHUP, &before, nullptr), 0);
 }
 
-QTEST_GUILESS_MAIN(TestTerminationSignals)
+QTEST_GUILESS_MAIN(tst_TerminationSignals)
 #include "tst_termination_signals.moc"

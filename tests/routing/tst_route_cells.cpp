@@ -41,9 +41,9 @@ void tst_RouteCells::cells_data()
     QTest::newRow("mode 3 keeps the fourth column") << 5 << 7 << 3 << " 9"
                                                     << "Cam 1\t 5\t\t 9"
                                                     << " 9";
-    QTest::newRow("negative mode keeps it too") << 5 << 7 << -1 << ""
-                                                << "Cam 1\t 5\t\t"
-                                                << "";
+    QTest::newRow("negative mode keeps it too") << 5 << 7 << -1 << " 9"
+                                                << "Cam 1\t 5\t\t 9"
+                                                << " 9";
 }
 
 void tst_RouteCells::cells()

@@ -1,4 +1,4 @@
-#include "routing_fixture.h"
+#include "support/window_fixture.h"
 
 #include "widgets/colours.h"
 
@@ -50,7 +50,7 @@ QVariant run(frmVorn6Main &w, Op op, const QList<int> &a)
 
 Q_DECLARE_METATYPE(Op)
 
-class TestRouteCommands : public QObject
+class tst_RouteCommands : public QObject
 {
     Q_OBJECT
 
@@ -71,21 +71,21 @@ private slots:
     void unansweredCommands();
 
 private:
-    std::unique_ptr<WindowHarness> h;
+    std::unique_ptr<WindowFixture> h;
 };
 
-void TestRouteCommands::init()
+void tst_RouteCommands::init()
 {
-    h = std::make_unique<WindowHarness>(QStringList{});
-    QVERIFY(openLine(*h));
+    h = std::make_unique<WindowFixture>(QStringList{});
+    QVERIFY(h->openLine());
 }
 
-void TestRouteCommands::cleanup()
+void tst_RouteCommands::cleanup()
 {
     h.reset();
 }
 
-void TestRouteCommands::linesOnline_data()
+void tst_RouteCommands::linesOnline_data()
 {
     QTest::addColumn<Op>("op");
     QTest::addColumn<QList<int>>("args");
@@ -140,7 +140,7 @@ void TestRouteCommands::linesOnline_data()
                           << untouched;
 }
 
-void TestRouteCommands::linesOnline()
+void tst_RouteCommands::linesOnline()
 {
     QFETCH(Op, op);
     QFETCH(QList<int>, args);
@@ -155,7 +155,7 @@ void TestRouteCommands::linesOnline()
     QCOMPARE(w.CurrentMapstring, mapString);
 }
 
-void TestRouteCommands::offlineSendsNothing_data()
+void tst_RouteCommands::offlineSendsNothing_data()
 {
     QTest::addColumn<Op>("op");
     QTest::addColumn<QList<int>>("args");
@@ -169,7 +169,7 @@ void TestRouteCommands::offlineSendsNothing_data()
     QTest::newRow("boolean unassign") << Op::SetBool << QList<int>{3, 4, -2, 0, 5, 6, 2} << "";
 }
 
-void TestRouteCommands::offlineSendsNothing()
+void tst_RouteCommands::offlineSendsNothing()
 {
     QFETCH(Op, op);
     QFETCH(QList<int>, args);
@@ -185,7 +185,7 @@ void TestRouteCommands::offlineSendsNothing()
     QCOMPARE(h->sim.linesSinceMark(), QStringList{u"Comp\\r\\n"_s});
 }
 
-void TestRouteCommands::everySetFlashesMapTally_data()
+void tst_RouteCommands::everySetFlashesMapTally_data()
 {
     QTest::addColumn<bool>("online");
     QTest::addColumn<Op>("op");
@@ -201,7 +201,7 @@ void TestRouteCommands::everySetFlashesMapTally_data()
     }
 }
 
-void TestRouteCommands::everySetFlashesMapTally()
+void tst_RouteCommands::everySetFlashesMapTally()
 {
     QFETCH(bool, online);
     QFETCH(Op, op);
@@ -217,7 +217,7 @@ void TestRouteCommands::everySetFlashesMapTally()
     QVERIFY(!w.Timer3->isActive());
 }
 
-void TestRouteCommands::answersAreParsed()
+void tst_RouteCommands::answersAreParsed()
 {
     frmVorn6Main &w = h->w();
     QVERIFY(w.SetMapping(3, 4, 1, 2));
@@ -242,7 +242,7 @@ void TestRouteCommands::answersAreParsed()
     QCOMPARE(w.CurrentBooleanMode.toInt(), 0);
 }
 
-void TestRouteCommands::parseGetMapStoresEveryField()
+void tst_RouteCommands::parseGetMapStoresEveryField()
 {
     frmVorn6Main &w = h->w();
     const QString text = QStringLiteral(" [011][12][13][14][15][16][17][18]");
@@ -260,7 +260,7 @@ void TestRouteCommands::parseGetMapStoresEveryField()
     QCOMPARE(w.CurrentBooleanMode.toInt(), 18);
 }
 
-void TestRouteCommands::clearLocalMaps_data()
+void tst_RouteCommands::clearLocalMaps_data()
 {
     QTest::addColumn<int>("outputCount");
     QTest::newRow("no outputs: row 0 only") << 0;
@@ -268,7 +268,7 @@ void TestRouteCommands::clearLocalMaps_data()
     QTest::newRow("999 outputs") << 999;
 }
 
-void TestRouteCommands::clearLocalMaps()
+void tst_RouteCommands::clearLocalMaps()
 {
     QFETCH(int, outputCount);
     frmVorn6Main &w = h->w();
@@ -290,11 +290,11 @@ void TestRouteCommands::clearLocalMaps()
     QCOMPARE(h->sim.linesSinceMark(), QStringList());
 }
 
-void TestRouteCommands::unansweredCommands()
+void tst_RouteCommands::unansweredCommands()
 {
-    h = std::make_unique<WindowHarness>(QStringList{}, QStringList{QStringLiteral("--silent")},
+    h = std::make_unique<WindowFixture>(QStringList{}, QStringList{QStringLiteral("--silent")},
                                         ShortWaitTimes);
-    QVERIFY(openLine(*h));
+    QVERIFY(h->openLine());
     frmVorn6Main &w = h->w();
 
     // Unassigning fails when "ClrMap" draws no answer; "Res" went out all the same.
@@ -320,5 +320,5 @@ void TestRouteCommands::unansweredCommands()
     QCOMPARE(w.CurrentMapEnable.toInt(), 0);
 }
 
-QTEST_MAIN(TestRouteCommands)
+QTEST_MAIN(tst_RouteCommands)
 #include "tst_route_commands.moc"

@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include "widgets/colours.h"
 
@@ -28,7 +28,7 @@ private slots:
 
 void tst_RouteEditing::mapTallySendsAndShowsTheRoute()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(1);
@@ -48,7 +48,7 @@ void tst_RouteEditing::mapTallySendsAndShowsTheRoute()
 
 void tst_RouteEditing::unassignedClearsTheRoute()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(1);
@@ -71,7 +71,7 @@ void tst_RouteEditing::unassignedClearsTheRoute()
 
 void tst_RouteEditing::unansweredClearLeavesTheRow()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(1);
@@ -123,7 +123,7 @@ void tst_RouteEditing::booleanRoutes()
     QFETCH(QString, row);
     QFETCH(QString, route);
 
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     QTest::mouseClick(w.Check3, Qt::LeftButton);
@@ -147,7 +147,7 @@ void tst_RouteEditing::booleanRoutes()
 
 void tst_RouteEditing::offlineChangesOnlyTheProgramsTable()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(1);
@@ -171,7 +171,7 @@ void tst_RouteEditing::offlineChangesOnlyTheProgramsTable()
 
 void tst_RouteEditing::unknownBooleanModeKeepsTheFourthColumn()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.LocalMaps.set(2, QStringLiteral("[3][4][1][2][1][5][6][1]"));
@@ -189,7 +189,7 @@ void tst_RouteEditing::unknownBooleanModeKeepsTheFourthColumn()
 
 void tst_RouteEditing::booleanSwitch()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.list2->selectRow(3);

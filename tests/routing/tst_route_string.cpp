@@ -17,7 +17,7 @@ Fields asArray(const RouteFields &f)
 }
 } // namespace
 
-class TestRouteString : public QObject
+class tst_RouteString : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private slots:
     void usesInput();
 };
 
-void TestRouteString::parses_data()
+void tst_RouteString::parses_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Fields>("fields");
@@ -61,14 +61,14 @@ void TestRouteString::parses_data()
     QTest::newRow("end of table") << "[0][0][0][0][0][0][0][0]" << Fields{};
 }
 
-void TestRouteString::parses()
+void tst_RouteString::parses()
 {
     QFETCH(QString, text);
     QFETCH(Fields, fields);
     QCOMPARE(asArray(ParseRouteString(text)), fields);
 }
 
-void TestRouteString::composes_data()
+void tst_RouteString::composes_data()
 {
     QTest::addColumn<QString>("composed");
     QTest::addColumn<QString>("expected");
@@ -83,14 +83,14 @@ void TestRouteString::composes_data()
                                   << "[999][999][999][999][1][999][999][2]";
 }
 
-void TestRouteString::composes()
+void tst_RouteString::composes()
 {
     QFETCH(QString, composed);
     QFETCH(QString, expected);
     QCOMPARE(composed, expected);
 }
 
-void TestRouteString::usesInput_data()
+void tst_RouteString::usesInput_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("unit");
@@ -109,7 +109,7 @@ void TestRouteString::usesInput_data()
     QTest::newRow("a route is not Unassigned") << "[3][4][1][2][1][0][0][0]" << 0 << 0 << false;
 }
 
-void TestRouteString::usesInput()
+void tst_RouteString::usesInput()
 {
     QFETCH(QString, route);
     QFETCH(int, unit);
@@ -118,5 +118,5 @@ void TestRouteString::usesInput()
     QCOMPARE(RouteUsesInput(route, int16_t(unit), int16_t(channel)), uses);
 }
 
-QTEST_APPLESS_MAIN(TestRouteString)
+QTEST_APPLESS_MAIN(tst_RouteString)
 #include "tst_route_string.moc"

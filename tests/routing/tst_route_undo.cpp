@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,7 +57,7 @@ QStringList menuTexts(frmVorn6Main &w)
 
 void tst_RouteUndo::undoAndRedoOfMapTally()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     pressEnterOn(w, 2, 5);
@@ -100,7 +100,7 @@ void tst_RouteUndo::undoAndRedoOfMapTally()
 
 void tst_RouteUndo::undoOfUnassigned()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     pressEnterOn(w, 2, 5);
@@ -125,7 +125,7 @@ void tst_RouteUndo::undoOfUnassigned()
 
 void tst_RouteUndo::undoOfAnAndRouteIsOneStep()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     pressEnterOn(w, 2, 3);
@@ -153,7 +153,7 @@ void tst_RouteUndo::undoOfAnAndRouteIsOneStep()
 
 void tst_RouteUndo::offlineUndoChangesOnlyTheWindowsCopy()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     pressEnterOn(w, 2, 5);
@@ -168,7 +168,7 @@ void tst_RouteUndo::offlineUndoChangesOnlyTheWindowsCopy()
 
 void tst_RouteUndo::clearedWhenTheTableIsTheDevices()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     const QString file = h.dir.filePath(QStringLiteral("one.vn6"));
@@ -208,7 +208,7 @@ void tst_RouteUndo::clearedWhenTheTableIsTheDevices()
 
 void tst_RouteUndo::keepsTheLast200Steps()
 {
-    RoutingWindow h(2, 3);
+    WindowFixture h(RoutingConfig(2, 3));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     for (int i = 0; i < 205; ++i) {
@@ -225,7 +225,7 @@ void tst_RouteUndo::keepsTheLast200Steps()
 
 void tst_RouteUndo::unansweredUndoStaysOnTheStack()
 {
-    RoutingWindow h(6, 10);
+    WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     pressEnterOn(w, 2, 5);

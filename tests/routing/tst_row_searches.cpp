@@ -1,9 +1,9 @@
-#include "routing_fixture.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
 #include <QTest>
 
-class TestRowSearches : public QObject
+class tst_RowSearches : public QObject
 {
     Q_OBJECT
 
@@ -19,20 +19,20 @@ private slots:
     void searchesFollowChangedTables();
 
 private:
-    std::unique_ptr<WindowHarness> h;
+    std::unique_ptr<WindowFixture> h;
 };
 
-void TestRowSearches::init()
+void tst_RowSearches::init()
 {
-    h = std::make_unique<WindowHarness>(QStringList{});
+    h = std::make_unique<WindowFixture>(QStringList{});
 }
 
-void TestRowSearches::cleanup()
+void tst_RowSearches::cleanup()
 {
     h.reset();
 }
 
-void TestRowSearches::findOutputMapping_data()
+void tst_RowSearches::findOutputMapping_data()
 {
     QTest::addColumn<QList<UnitChannel>>("outputs");
     QTest::addColumn<UnitChannel>("wanted");
@@ -46,21 +46,21 @@ void TestRowSearches::findOutputMapping_data()
     QTest::newRow("no outputs") << QList<UnitChannel>{} << UnitChannel{0, 0} << 1;
 }
 
-void TestRowSearches::findOutputMapping()
+void tst_RowSearches::findOutputMapping()
 {
     QFETCH(QList<UnitChannel>, outputs);
     QFETCH(UnitChannel, wanted);
     QFETCH(int, row);
 
     frmVorn6Main &w = h->w();
-    configureRows(w, outputs, {});
+    h->setRows(outputs, {});
     w.CurrentOutUnit = int16_t(wanted.first);
     w.CurrentOutChannel = int16_t(wanted.second);
     QCOMPARE(w.FindOutputMapping(), row);
     QCOMPARE(w.Z, row);
 }
 
-void TestRowSearches::findInputSourceMapping_data()
+void tst_RowSearches::findInputSourceMapping_data()
 {
     QTest::addColumn<QList<UnitChannel>>("inputs");
     QTest::addColumn<UnitChannel>("wanted");
@@ -75,14 +75,14 @@ void TestRowSearches::findInputSourceMapping_data()
     QTest::newRow("no inputs, other") << QList<UnitChannel>{} << UnitChannel{1, 2} << 1;
 }
 
-void TestRowSearches::findInputSourceMapping()
+void tst_RowSearches::findInputSourceMapping()
 {
     QFETCH(QList<UnitChannel>, inputs);
     QFETCH(UnitChannel, wanted);
     QFETCH(int, row);
 
     frmVorn6Main &w = h->w();
-    configureRows(w, {}, inputs);
+    h->setRows({}, inputs);
     w.CurrentInUnit = int16_t(wanted.first);
     w.CurrentInChannel = int16_t(wanted.second);
     QCOMPARE(w.FindInputSourceMapping(), row);
@@ -93,20 +93,20 @@ void TestRowSearches::findInputSourceMapping()
     QCOMPARE(w.Z, row);
 }
 
-void TestRowSearches::searchInputList()
+void tst_RowSearches::searchInputList()
 {
     frmVorn6Main &w = h->w();
-    configureRows(w, {}, {{1, 2}, {-5, 6}});
+    h->setRows({}, {{1, 2}, {-5, 6}});
     QCOMPARE(w.SearchInputList(-5, 6), 2);
     QCOMPARE(w.SearchInputList(6, -5), 3);
 }
 
 // The searches remember the rows of each address; a table written since, or a count
 // changed, must be searched as it is now.
-void TestRowSearches::searchesFollowChangedTables()
+void tst_RowSearches::searchesFollowChangedTables()
 {
     frmVorn6Main &w = h->w();
-    configureRows(w, {{3, 4}, {3, 5}, {6, 6}}, {{1, 2}, {5, 6}, {8, 9}});
+    h->setRows({{3, 4}, {3, 5}, {6, 6}}, {{1, 2}, {5, 6}, {8, 9}});
     w.CurrentOutUnit = 3;
     w.CurrentOutChannel = 5;
     QCOMPARE(w.FindOutputMapping(), 2);
@@ -129,5 +129,5 @@ void TestRowSearches::searchesFollowChangedTables()
     QCOMPARE(w.SearchInputList(1, 2), 1);
 }
 
-QTEST_MAIN(TestRowSearches)
+QTEST_MAIN(tst_RowSearches)
 #include "tst_row_searches.moc"

@@ -1,5 +1,4 @@
-#include "routing_fixture.h"
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +26,9 @@ QStringList rawMapLines(int from, int to)
 }
 
 // Outputs 3/4, 3/5 and 4/1; inputs 1/2, 5/6 and 7/8 after "Unassigned".
-void configureStudio(frmVorn6Main &w)
+void configureStudio(WindowFixture &h)
 {
-    configureRows(w, {{3, 4}, {3, 5}, {4, 1}}, {{1, 2}, {5, 6}, {7, 8}});
+    h.setRows({{3, 4}, {3, 5}, {4, 1}}, {{1, 2}, {5, 6}, {7, 8}});
 }
 
 // Runs action on the window's thread as soon as the simulator has received a line
@@ -39,7 +38,7 @@ void configureStudio(frmVorn6Main &w)
 class WhenReceived
 {
 public:
-    WhenReceived(WindowHarness &h, const QString &prefix, std::function<void()> action)
+    WhenReceived(WindowFixture &h, const QString &prefix, std::function<void()> action)
         : m_thread([this, &h, prefix, action] {
               while (!m_stop) {
                   const QStringList lines = h.sim.linesSinceMark();
@@ -80,7 +79,7 @@ QStringList nineEntries()
 }
 } // namespace
 
-class TestTableReading : public QObject
+class tst_TableReading : public QObject
 {
     Q_OBJECT
 
@@ -106,7 +105,7 @@ private slots:
 
 private:
     // A simulator that starts with the given table, and a window configured and online.
-    std::unique_ptr<WindowHarness> start(const QStringList &table, const QStringList &simArgs = {},
+    std::unique_ptr<WindowFixture> start(const QStringList &table, const QStringList &simArgs = {},
                                          WaitTimes times = WindowWaitTimes());
     // A tally matrix file for the simulator's --table; "" when it cannot be written.
     QString writeTable(const QStringList &table);
@@ -115,12 +114,12 @@ private:
     int m_tables = 0;
 };
 
-void TestTableReading::initTestCase()
+void tst_TableReading::initTestCase()
 {
     QVERIFY(m_dir.isValid());
 }
 
-QString TestTableReading::writeTable(const QStringList &table)
+QString tst_TableReading::writeTable(const QStringList &table)
 {
     const QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
     QFile file(path);
@@ -131,23 +130,23 @@ QString TestTableReading::writeTable(const QStringList &table)
     return path;
 }
 
-std::unique_ptr<WindowHarness> TestTableReading::start(const QStringList &table, const QStringList &simArgs,
+std::unique_ptr<WindowFixture> tst_TableReading::start(const QStringList &table, const QStringList &simArgs,
                                                        WaitTimes times)
 {
     const QString path = writeTable(table);
     if (path.isEmpty()) {
         return nullptr;
     }
-    auto h = std::make_unique<WindowHarness>(QStringList{},
+    auto h = std::make_unique<WindowFixture>(QStringList{},
                                              QStringList{QStringLiteral("--table"), path} + simArgs, times);
-    configureStudio(h->w());
-    if (!openLine(*h)) {
+    configureStudio(*h);
+    if (!h->openLine()) {
         return nullptr;
     }
     return h;
 }
 
-void TestTableReading::readsUntilTheZeroRoute()
+void tst_TableReading::readsUntilTheZeroRoute()
 {
     const QStringList table{QStringLiteral("[3][4][1][2][1][0][0][0]"),
                             QStringLiteral("[3][5][5][6][1][0][0][0]"),
@@ -155,7 +154,7 @@ void TestTableReading::readsUntilTheZeroRoute()
     auto h = start(table);
     QVERIFY(h);
     frmVorn6Main &w = h->w();
-    configureRows(w, {{3, 4}, {3, 5}, {4, 1}, {9, 9}}, {{1, 2}, {5, 6}, {7, 8}});
+    h->setRows({{3, 4}, {3, 5}, {4, 1}, {9, 9}}, {{1, 2}, {5, 6}, {7, 8}});
     for (int row = 0; row <= 5; ++row) {
         w.LocalMaps.set(row, QStringLiteral("[9][9][1][2][1][0][0][0]"));
         w.OutMaps.set(row, QStringLiteral(" 1"));
@@ -188,7 +187,7 @@ void TestTableReading::readsUntilTheZeroRoute()
     QCOMPARE(w.LocalMaps.value(5), QStringLiteral("[9][9][1][2][1][0][0][0]"));
 }
 
-void TestTableReading::duplicatesGapsAndUnconfiguredRows()
+void tst_TableReading::duplicatesGapsAndUnconfiguredRows()
 {
     const QStringList table{
         QStringLiteral("[3][4][1][2][1][0][0][0]"), // output 3/4
@@ -221,7 +220,7 @@ void TestTableReading::duplicatesGapsAndUnconfiguredRows()
     QCOMPARE(w.lblDownloading->text(), QStringLiteral("Downloading  5"));
 }
 
-void TestTableReading::unansweredEntryEndsTheReading_data()
+void tst_TableReading::unansweredEntryEndsTheReading_data()
 {
     QTest::addColumn<QStringList>("simArgs");
     QTest::addColumn<int>("answered");
@@ -232,7 +231,7 @@ void TestTableReading::unansweredEntryEndsTheReading_data()
         << QStringList{QStringLiteral("--silent-after"), QStringLiteral("2")} << 2;
 }
 
-void TestTableReading::unansweredEntryEndsTheReading()
+void tst_TableReading::unansweredEntryEndsTheReading()
 {
     QFETCH(QStringList, simArgs);
     QFETCH(int, answered);
@@ -262,7 +261,7 @@ void TestTableReading::unansweredEntryEndsTheReading()
     QVERIFY(w.cmdCancelDownload->isHidden());
 }
 
-void TestTableReading::cancelDuringEntry5()
+void tst_TableReading::cancelDuringEntry5()
 {
     const QStringList table = nineEntries();
     auto h = start(table, slowAnswer(QStringLiteral("RawMap 5")));
@@ -285,7 +284,7 @@ void TestTableReading::cancelDuringEntry5()
     QVERIFY(!w.cmdCancelDownload->isVisible());
 }
 
-void TestTableReading::stopsAfterEntry999()
+void tst_TableReading::stopsAfterEntry999()
 {
     // 999 outputs 1/1 .. 999/1; the table names them in order, except that entry 999
     // is for 5/2, which is not configured and has no spare row; a 1000th entry follows.
@@ -302,7 +301,7 @@ void TestTableReading::stopsAfterEntry999()
     for (int n = 1; n <= 999; ++n) {
         outputs.append({n, 1});
     }
-    configureRows(w, outputs, {{1, 2}, {5, 6}});
+    h->setRows(outputs, {{1, 2}, {5, 6}});
 
     w.GetAllRawMappings();
 
@@ -316,7 +315,7 @@ void TestTableReading::stopsAfterEntry999()
     QCOMPARE(w.lblDownloading->text(), QStringLiteral("Downloading  999"));
 }
 
-void TestTableReading::nestedReadingIsIgnored()
+void tst_TableReading::nestedReadingIsIgnored()
 {
     auto h = start({QStringLiteral("[3][4][1][2][1][0][0][0]"), QStringLiteral("[3][5][5][6][1][0][0][0]")},
                    slowAnswer(QStringLiteral("RawMap 1")));
@@ -337,7 +336,7 @@ void TestTableReading::nestedReadingIsIgnored()
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][5][5][6][1][0][0][0]"));
 }
 
-void TestTableReading::routeCommandsWaitForTheReading()
+void tst_TableReading::routeCommandsWaitForTheReading()
 {
     auto h = start({QStringLiteral("[3][4][1][2][1][0][0][0]"), QStringLiteral("[3][5][5][6][1][0][0][0]")},
                    slowAnswer(QStringLiteral("RawMap 1")));
@@ -365,7 +364,7 @@ void TestTableReading::routeCommandsWaitForTheReading()
     QCOMPARE(h->sim.linesSinceMark(), QStringList{u"Map 3 5 7 8\\r\\n"_s});
 }
 
-void TestTableReading::operatorEndsTheReading_data()
+void tst_TableReading::operatorEndsTheReading_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("lastEntry");
@@ -376,7 +375,7 @@ void TestTableReading::operatorEndsTheReading_data()
     QTest::newRow("X pressed") << "X" << 4;
 }
 
-void TestTableReading::operatorEndsTheReading()
+void tst_TableReading::operatorEndsTheReading()
 {
     QFETCH(QString, action);
     QFETCH(int, lastEntry);
@@ -409,7 +408,7 @@ void TestTableReading::operatorEndsTheReading()
     QVERIFY(w.cmdCancelDownload->isHidden());
 }
 
-void TestTableReading::deletingTheWindowStopsTheReading_data()
+void tst_TableReading::deletingTheWindowStopsTheReading_data()
 {
     QTest::addColumn<bool>("deferred");
     QTest::addColumn<int>("lastRequest");
@@ -418,7 +417,7 @@ void TestTableReading::deletingTheWindowStopsTheReading_data()
     QTest::newRow("deleteLater") << true << 4;
 }
 
-void TestTableReading::deletingTheWindowStopsTheReading()
+void tst_TableReading::deletingTheWindowStopsTheReading()
 {
     QFETCH(bool, deferred);
     QFETCH(int, lastRequest);
@@ -441,15 +440,14 @@ void TestTableReading::deletingTheWindowStopsTheReading()
     QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, lastRequest));
 }
 
-void TestTableReading::enterInTheOutputListDuringTheReading()
+void tst_TableReading::enterInTheOutputListDuringTheReading()
 {
     const QString path =
         writeTable({QStringLiteral("[3][3][2][1][1][0][0][0]"), QStringLiteral("[3][4][2][2][1][0][0][0]")});
     QVERIFY(!path.isEmpty());
-    RoutingWindow h(3, 4,
-                    {QStringLiteral("--table"), path, QStringLiteral("--delay"),
-                     QString::number(ShortWaitTimes.answerTimeoutMs / 2), QStringLiteral("--only"),
-                     QStringLiteral("RawMap 1")});
+    WindowFixture h(RoutingConfig(3, 4), {QStringLiteral("--table"), path, QStringLiteral("--delay"),
+                                          QString::number(ShortWaitTimes.answerTimeoutMs / 2),
+                                          QStringLiteral("--only"), QStringLiteral("RawMap 1")});
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.list2->selectRow(4);
@@ -470,7 +468,7 @@ void TestTableReading::enterInTheOutputListDuringTheReading()
     QCOMPARE(w.List1->rowText(2), QStringLiteral("Out 3\t\t\t"));
 }
 
-void TestTableReading::syncShowsTheDevicesTable()
+void tst_TableReading::syncShowsTheDevicesTable()
 {
     const QStringList table{
         QStringLiteral("[3][3][2][1][1][0][0][0]"),   QStringLiteral("[3][5][1][2][1][5][6][1]"),
@@ -479,7 +477,7 @@ void TestTableReading::syncShowsTheDevicesTable()
     };
     const QString path = writeTable(table);
     QVERIFY(!path.isEmpty());
-    RoutingWindow h(5, 8, {QStringLiteral("--table"), path});
+    WindowFixture h(RoutingConfig(5, 8), {QStringLiteral("--table"), path});
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
 
@@ -505,14 +503,14 @@ void TestTableReading::syncShowsTheDevicesTable()
     QVERIFY(!w.lblDownloading->isVisible());
 }
 
-void TestTableReading::startUpReadsTheKnownTable()
+void tst_TableReading::startUpReadsTheKnownTable()
 {
     const QStringList table{QStringLiteral("[3][3][2][1][1][0][0][0]"),
                             QStringLiteral("[3][4][1][2][1][5][6][2]"),
                             QStringLiteral("[3][5][2][3][1][0][0][0]")};
     const QString path = writeTable(table);
     QVERIFY(!path.isEmpty());
-    WindowHarness h(RoutingConfig(4, 8), {QStringLiteral("--table"), path});
+    WindowFixture h(RoutingConfig(4, 8), {QStringLiteral("--table"), path});
     frmVorn6Main &w = h.w();
 
     QVERIFY(w.StartUp());
@@ -533,9 +531,9 @@ void TestTableReading::startUpReadsTheKnownTable()
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t||\t 7"));
 }
 
-void TestTableReading::readBackShowsTheRouteParsedLast()
+void tst_TableReading::readBackShowsTheRouteParsedLast()
 {
-    RoutingWindow h(5, 8);
+    WindowFixture h(RoutingConfig(5, 8));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.LocalMaps.set(1, QStringLiteral("[3][3][2][1][1][0][0][0]"));
@@ -549,7 +547,7 @@ void TestTableReading::readBackShowsTheRouteParsedLast()
     QCOMPARE(w.lblInChannel->text(), QStringLiteral("6"));
 
     // A click in the input list comes later and wins.
-    RoutingWindow::clickRow(w.list2, 3);
+    WindowFixture::clickRow(w.list2, 3);
     w.ReadBackMapping();
     QCOMPARE(w.lblInUnit->text(), QStringLiteral("2"));
     QCOMPARE(w.lblInChannel->text(), QStringLiteral("3"));
@@ -562,5 +560,5 @@ void TestTableReading::readBackShowsTheRouteParsedLast()
     QCOMPARE(h.sim.linesSinceMark(), QStringList());
 }
 
-QTEST_MAIN(TestTableReading)
+QTEST_MAIN(tst_TableReading)
 #include "tst_table_reading.moc"

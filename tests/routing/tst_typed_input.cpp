@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ private slots:
 
 void tst_TypedInput::numberAboveTheLastInputIsReplaced()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.txtInput->setFocus();
@@ -75,7 +75,7 @@ void tst_TypedInput::enterRoutesTheTypedInput()
     QFETCH(QStringList, lines);
     QFETCH(QString, shown);
 
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(2);
@@ -100,7 +100,7 @@ void tst_TypedInput::enterRoutesTheTypedInput()
 
 void tst_TypedInput::blankAndDeleteAreSwallowed()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.txtInput->setFocus();
@@ -150,7 +150,7 @@ void tst_TypedInput::arrowsMoveTheOutput()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, expected);
 
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(start);
@@ -170,7 +170,7 @@ void tst_TypedInput::arrowsMoveTheOutput()
 
 void tst_TypedInput::clickSelectsTheEntry()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.txtInput->setText(QStringLiteral("12"));
@@ -186,7 +186,7 @@ void tst_TypedInput::clickSelectsTheEntry()
 // holds what the output list shows.
 void tst_TypedInput::wholeColumnFromTheKeyboard()
 {
-    RoutingWindow h(20, 40);
+    WindowFixture h(RoutingConfig(20, 40));
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
     w.txtInput->setFocus();

@@ -1,4 +1,4 @@
-#include "support/routing_window.h"
+#include "support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,7 +29,7 @@ namespace {
 const QString Routed = QStringLiteral("[3][4][2][3][1][0][0][0]");
 
 // A window online with output row 2 routed from input row 3 (2/3), shown in its row.
-bool startRouted(RoutingWindow &h)
+bool startRouted(WindowFixture &h)
 {
     if (!h.start(true)) {
         return false;
@@ -67,7 +67,7 @@ void tst_UnansweredRoutes::unansweredRouteLeavesTheRow()
     QFETCH(bool, pullCable);
     QFETCH(bool, enterKey);
 
-    RoutingWindow h(6, 10, simArgs);
+    WindowFixture h(RoutingConfig(6, 10), simArgs);
     QVERIFY(startRouted(h));
     frmVorn6Main &w = h.w();
     if (pullCable) {
@@ -96,7 +96,8 @@ void tst_UnansweredRoutes::unansweredRouteLeavesTheRow()
 
 void tst_UnansweredRoutes::unansweredMapSendsNoBooleanWord()
 {
-    RoutingWindow h(6, 10, {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Map")});
+    WindowFixture h(RoutingConfig(6, 10),
+                    {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Map")});
     QVERIFY(startRouted(h));
     frmVorn6Main &w = h.w();
     QTest::mouseClick(w.Check3, Qt::LeftButton);
@@ -114,7 +115,8 @@ void tst_UnansweredRoutes::unansweredMapSendsNoBooleanWord()
 // An answer cut short before its "." still shows that the device heard the line.
 void tst_UnansweredRoutes::partialAnswerCountsAsTaken()
 {
-    RoutingWindow h(6, 10, {QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("Map")});
+    WindowFixture h(RoutingConfig(6, 10),
+                    {QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("Map")});
     QVERIFY(startRouted(h));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(1);
@@ -135,7 +137,7 @@ void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
     file.write("[3][3][1][2][1][0][0][0]\r\n[3][4][5][6][1][2][2][1]\r\n");
     file.close();
     // The start-up's reading takes the table and its end; every later "RawMap" goes unanswered.
-    RoutingWindow h(6, 10,
+    WindowFixture h(RoutingConfig(6, 10),
                     {QStringLiteral("--table"), table, QStringLiteral("--silent-after"), QStringLiteral("3"),
                      QStringLiteral("--only"), QStringLiteral("RawMap")});
     QVERIFY(h.start(true));

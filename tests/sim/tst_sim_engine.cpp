@@ -7,7 +7,7 @@
 using Lines = QList<QByteArray>;
 Q_DECLARE_METATYPE(AnswerFaults)
 
-class TstSimEngine : public QObject
+class tst_SimEngine : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private slots:
 };
 
 // Each line in turn, with the answer line expected for it.
-void TstSimEngine::answers_data()
+void tst_SimEngine::answers_data()
 {
     QTest::addColumn<Lines>("lines");
     QTest::addColumn<Lines>("expected");
@@ -70,7 +70,7 @@ void TstSimEngine::answers_data()
                                             << Lines{"OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK"};
 }
 
-void TstSimEngine::answers()
+void tst_SimEngine::answers()
 {
     QFETCH(Lines, lines);
     QFETCH(Lines, expected);
@@ -81,7 +81,7 @@ void TstSimEngine::answers()
 }
 
 // The table after the lines, in entry order.
-void TstSimEngine::table_data()
+void tst_SimEngine::table_data()
 {
     QTest::addColumn<Lines>("lines");
     QTest::addColumn<Lines>("entries");
@@ -114,7 +114,7 @@ void TstSimEngine::table_data()
         << Lines{"Map 3 4 1 2", "Map 3 4 x 2", "Blah 3 4 9 9"} << Lines{"[3][4][1][2][1][0][0][0]"};
 }
 
-void TstSimEngine::table()
+void tst_SimEngine::table()
 {
     QFETCH(Lines, lines);
     QFETCH(Lines, entries);
@@ -125,7 +125,7 @@ void TstSimEngine::table()
     QCOMPARE(engine.entries(), entries);
 }
 
-void TstSimEngine::loadTable()
+void tst_SimEngine::loadTable()
 {
     SimEngine engine;
     engine.loadTable(
@@ -140,7 +140,7 @@ void TstSimEngine::loadTable()
     QCOMPARE(engine.entries(), (Lines{"[3][4][1][2][1][0][0][0]", "[7][12][1][1][1][2][2][1]"}));
 }
 
-void TstSimEngine::tableFieldValue_data()
+void tst_SimEngine::tableFieldValue_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("value");
@@ -161,14 +161,14 @@ void TstSimEngine::tableFieldValue_data()
     QTest::newRow("below 16 bits") << QByteArray("-99999999999") << -32768;
 }
 
-void TstSimEngine::tableFieldValue()
+void tst_SimEngine::tableFieldValue()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, value);
     QCOMPARE(TableFieldValue(text), value);
 }
 
-void TstSimEngine::frame()
+void tst_SimEngine::frame()
 {
     SimEngine engine;
     QCOMPARE(engine.respond("VER"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
@@ -177,7 +177,7 @@ void TstSimEngine::frame()
     QCOMPARE(other.respond("ver"), QByteArray("ver\r\nMAIN X1\r\n."));
 }
 
-void TstSimEngine::bitsChangeFromPollToPoll()
+void tst_SimEngine::bitsChangeFromPollToPoll()
 {
     SimEngine engine;
     const QByteArray first = engine.answerLine("BITS 3");
@@ -198,7 +198,7 @@ void TstSimEngine::bitsChangeFromPollToPoll()
     QVERIFY(first != otherUnit);
 }
 
-void TstSimEngine::modelSets()
+void tst_SimEngine::modelSets()
 {
     SimEngine engine;
     for (const char *line :
@@ -218,7 +218,7 @@ void TstSimEngine::modelSets()
 }
 
 // The received bytes, and the lines with terminators they make; "|" stands for finishCr().
-void TstSimEngine::lineEndings_data()
+void tst_SimEngine::lineEndings_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<Lines>("lines");
@@ -235,7 +235,7 @@ void TstSimEngine::lineEndings_data()
     QTest::newRow("unfinished line") << QByteArray("Map 3") << Lines{};
 }
 
-void TstSimEngine::lineEndings()
+void tst_SimEngine::lineEndings()
 {
     QFETCH(QByteArray, input);
     QFETCH(Lines, lines);
@@ -250,7 +250,7 @@ void TstSimEngine::lineEndings()
     QCOMPARE(got, lines);
 }
 
-void TstSimEngine::logEscaping_data()
+void tst_SimEngine::logEscaping_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("escaped");
@@ -262,14 +262,14 @@ void TstSimEngine::logEscaping_data()
         << QByteArray("\x00\x1b\x7f\xff~ ", 6) << QByteArray("\\x00\\x1b\\x7f\\xff~ ");
 }
 
-void TstSimEngine::logEscaping()
+void tst_SimEngine::logEscaping()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, escaped);
     QCOMPARE(EscapeLineBytes(bytes), escaped);
 }
 
-void TstSimEngine::faults_data()
+void tst_SimEngine::faults_data()
 {
     QTest::addColumn<AnswerFaults>("faults");
     QTest::addColumn<qint64>("faultLine");
@@ -305,7 +305,7 @@ void TstSimEngine::faults_data()
         << hangup3 << qint64(2) << QByteArray("VER\r\nMAIN V1\r\n.") << false;
 }
 
-void TstSimEngine::faults()
+void tst_SimEngine::faults()
 {
     QFETCH(AnswerFaults, faults);
     QFETCH(qint64, faultLine);
@@ -316,7 +316,7 @@ void TstSimEngine::faults()
     QCOMPARE(plan.hangUpAfter, hangUp);
 }
 
-void TstSimEngine::garbageHoldsNoAnswer()
+void tst_SimEngine::garbageHoldsNoAnswer()
 {
     AnswerFaults faults;
     faults.garbage = true;
@@ -346,5 +346,5 @@ void TstSimEngine::garbageHoldsNoAnswer()
     QVERIFY(AnswerFaults{}.appliesTo("anything"));
 }
 
-QTEST_APPLESS_MAIN(TstSimEngine)
+QTEST_APPLESS_MAIN(tst_SimEngine)
 #include "tst_sim_engine.moc"

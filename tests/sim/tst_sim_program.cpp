@@ -104,7 +104,7 @@ QByteArray exchange(QTcpSocket &socket, const QByteArray &line, int dots = 1, in
 
 } // namespace
 
-class TstSimProgram : public QObject
+class tst_SimProgram : public QObject
 {
     Q_OBJECT
 
@@ -131,7 +131,7 @@ private slots:
     void refusedCommandLine();
 };
 
-void TstSimProgram::answersVersionInShape()
+void tst_SimProgram::answersVersionInShape()
 {
     SimProcess sim;
     auto port = openDevice(sim.devicePath());
@@ -148,7 +148,7 @@ void TstSimProgram::answersVersionInShape()
     QVERIFY(times[0] >= 0 && times[0] <= times[1] && times[1] <= times[2]);
 }
 
-void TstSimProgram::versionOption()
+void tst_SimProgram::versionOption()
 {
     SimProcess sim({QStringLiteral("--version"), QStringLiteral("MAIN V3.1 TEST")});
     auto port = openDevice(sim.devicePath());
@@ -157,7 +157,7 @@ void TstSimProgram::versionOption()
     QCOMPARE(exchange(*port, "ver\r\n", 2), QByteArray("ver\r\nMAIN V3.1 TEST\r\n."));
 }
 
-void TstSimProgram::linkAndCleanExit()
+void tst_SimProgram::linkAndCleanExit()
 {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("vorn6-device"));
@@ -178,7 +178,7 @@ void TstSimProgram::linkAndCleanExit()
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
 }
 
-void TstSimProgram::loneCrIsLoggedAsItsOwnLine()
+void tst_SimProgram::loneCrIsLoggedAsItsOwnLine()
 {
     SimProcess sim;
     auto port = openDevice(sim.devicePath());
@@ -189,7 +189,7 @@ void TstSimProgram::loneCrIsLoggedAsItsOwnLine()
     QCOMPARE(sim.receivedLines().last(), QStringLiteral("RawMap 1\\n"));
 }
 
-void TstSimProgram::tableAndDump()
+void tst_SimProgram::tableAndDump()
 {
     QTemporaryDir dir;
     QFile table(dir.filePath(QStringLiteral("matrix.txt")));
@@ -221,7 +221,7 @@ void TstSimProgram::tableAndDump()
                      QStringLiteral("bytes_in %1").arg(in), QStringLiteral("bytes_out %1").arg(out)}));
 }
 
-void TstSimProgram::silent()
+void tst_SimProgram::silent()
 {
     SimProcess sim({QStringLiteral("--silent")});
     auto port = openDevice(sim.devicePath());
@@ -233,7 +233,7 @@ void TstSimProgram::silent()
     QCOMPARE(sim.tableEntries(), QStringList{u"[3][4][1][2][1][0][0][0]"_s});
 }
 
-void TstSimProgram::silentOnlyForPrefix()
+void tst_SimProgram::silentOnlyForPrefix()
 {
     SimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("1"), QStringLiteral("--only"),
                     QStringLiteral("rawmap")});
@@ -244,7 +244,7 @@ void TstSimProgram::silentOnlyForPrefix()
     QCOMPARE(exchange(*port, "RawMap 2\r\nVER\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\n."));
 }
 
-void TstSimProgram::partialLacksTheDot()
+void tst_SimProgram::partialLacksTheDot()
 {
     SimProcess sim({QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("VER")});
     auto port = openDevice(sim.devicePath());
@@ -252,7 +252,7 @@ void TstSimProgram::partialLacksTheDot()
     QCOMPARE(exchange(*port, "VER\r\nComp\r\n"), QByteArray("VER\r\nMAIN V207 VORN SIX\r\nComp\r\nOK\r\n."));
 }
 
-void TstSimProgram::dotInsideAndGarbage()
+void tst_SimProgram::dotInsideAndGarbage()
 {
     SimProcess sim({QStringLiteral("--dot-inside"), QStringLiteral("--garbage")});
     auto port = openDevice(sim.devicePath());
@@ -262,7 +262,7 @@ void TstSimProgram::dotInsideAndGarbage()
     QVERIFY2(answer.endsWith("Comp\r\nOK 3.1 more\r\n."), answer.constData());
 }
 
-void TstSimProgram::hangupAfterLosesTheDevice()
+void tst_SimProgram::hangupAfterLosesTheDevice()
 {
     SimProcess sim({QStringLiteral("--hangup-after"), QStringLiteral("2")});
     auto port = openDevice(sim.devicePath());
@@ -279,7 +279,7 @@ void TstSimProgram::hangupAfterLosesTheDevice()
     QVERIFY(sim.isRunning());
 }
 
-void TstSimProgram::returnAfterServesANewDevice()
+void tst_SimProgram::returnAfterServesANewDevice()
 {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("device"));
@@ -304,7 +304,7 @@ void TstSimProgram::returnAfterServesANewDevice()
 }
 
 // At 1200 baud a byte takes 8.3 ms on the wire: 5 bytes in and 26 out take at least 258 ms.
-void TstSimProgram::baudPacesBothDirections()
+void tst_SimProgram::baudPacesBothDirections()
 {
     SimProcess sim({QStringLiteral("--baud"), QStringLiteral("1200")});
     auto port = openDevice(sim.devicePath());
@@ -317,7 +317,7 @@ void TstSimProgram::baudPacesBothDirections()
 
 // A delayed answer does not stop the simulator from reading the next line, and the
 // answers still go out in order.
-void TstSimProgram::delayKeepsReadingAndOrder()
+void tst_SimProgram::delayKeepsReadingAndOrder()
 {
     SimProcess sim(
         {QStringLiteral("--delay"), QStringLiteral("600"), QStringLiteral("--only"), QStringLiteral("VER")});
@@ -336,7 +336,7 @@ void TstSimProgram::delayKeepsReadingAndOrder()
     QVERIFY2(times[1] - times[0] < 0.45, QByteArray::number(times[1] - times[0]).constData());
 }
 
-void TstSimProgram::trickle()
+void tst_SimProgram::trickle()
 {
     SimProcess sim({QStringLiteral("--trickle"), QStringLiteral("25")});
     auto port = openDevice(sim.devicePath());
@@ -357,7 +357,7 @@ void TstSimProgram::trickle()
     QVERIFY2(timer.elapsed() >= 11 * 25 - 10, QByteArray::number(timer.elapsed()).constData());
 }
 
-void TstSimProgram::flood()
+void tst_SimProgram::flood()
 {
     SimProcess sim({QStringLiteral("--flood"), QStringLiteral("20000")});
     auto port = openDevice(sim.devicePath());
@@ -370,7 +370,7 @@ void TstSimProgram::flood()
     QTRY_VERIFY(sim.dump().contains(QStringLiteral("bytes_out 20000")));
 }
 
-void TstSimProgram::tcpServesOneClientAtATime()
+void tst_SimProgram::tcpServesOneClientAtATime()
 {
     SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0")});
     const quint16 port = tcpPort(sim.devicePath());
@@ -395,7 +395,7 @@ void TstSimProgram::tcpServesOneClientAtATime()
 }
 
 // An answer still due when its client leaves goes nowhere: the next client gets only its own.
-void TstSimProgram::tcpDropsWhatALeavingClientWasToGet()
+void tst_SimProgram::tcpDropsWhatALeavingClientWasToGet()
 {
     SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--delay"),
                     QStringLiteral("300"), QStringLiteral("--only"), QStringLiteral("VER")});
@@ -415,7 +415,7 @@ void TstSimProgram::tcpDropsWhatALeavingClientWasToGet()
     QCOMPARE(next->readAll(), QByteArray());
 }
 
-void TstSimProgram::tcpHangupRefusesUntilReturn()
+void tst_SimProgram::tcpHangupRefusesUntilReturn()
 {
     SimProcess sim({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--hangup-after"),
                     QStringLiteral("2"), QStringLiteral("--return-after"), QStringLiteral("400")});
@@ -441,7 +441,7 @@ void TstSimProgram::tcpHangupRefusesUntilReturn()
     QVERIFY2(whole.startsWith("GSTAT 4\r\nUNIT 4 OK ") && whole.endsWith("\r\n."), whole.constData());
 }
 
-void TstSimProgram::refusedCommandLine_data()
+void tst_SimProgram::refusedCommandLine_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
@@ -453,7 +453,7 @@ void TstSimProgram::refusedCommandLine_data()
     QTest::newRow("port taken") << QStringList{u"--tcp"_s, u"TAKEN"_s} << 1;
 }
 
-void TstSimProgram::refusedCommandLine()
+void tst_SimProgram::refusedCommandLine()
 {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
@@ -471,5 +471,5 @@ void TstSimProgram::refusedCommandLine()
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/vorn6-never")));
 }
 
-QTEST_GUILESS_MAIN(TstSimProgram)
+QTEST_GUILESS_MAIN(tst_SimProgram)
 #include "tst_sim_program.moc"

@@ -35,6 +35,31 @@ QString ScriptedDialogs::nextPath(const QString &title, const QString &filter)
     return m_paths.dequeue();
 }
 
+QStringList ScriptedDialogs::unusedAnswers() const
+{
+    QStringList unused;
+    for (const MsgAnswer answer : m_answers) {
+        switch (answer) {
+        case MsgAnswer::Ok:
+            unused.append(QStringLiteral("answer Ok"));
+            break;
+        case MsgAnswer::Cancel:
+            unused.append(QStringLiteral("answer Cancel"));
+            break;
+        case MsgAnswer::Yes:
+            unused.append(QStringLiteral("answer Yes"));
+            break;
+        case MsgAnswer::No:
+            unused.append(QStringLiteral("answer No"));
+            break;
+        }
+    }
+    for (const QString &path : m_paths) {
+        unused.append(QStringLiteral("file \"") + path + u'"');
+    }
+    return unused;
+}
+
 void ScriptedDialogs::clearRecord()
 {
     m_shown.clear();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 // Answers the program's modal boxes in place of the operator, from queues filled by the
 // test, and records every box it was shown. A box or file dialog that no answer was
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] const QList<MessageBoxRequest> &shown() const { return m_shown; }
     [[nodiscard]] const QList<FileRequest> &fileDialogs() const { return m_fileDialogs; }
     [[nodiscard]] bool allAnswersUsed() const { return m_answers.isEmpty() && m_paths.isEmpty(); }
+    // The answers still queued, in order: "answer Yes", "file \"/tmp/a.vn6\"".
+    [[nodiscard]] QStringList unusedAnswers() const;
     void clearRecord();
 
 private:

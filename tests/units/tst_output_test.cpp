@@ -1,4 +1,4 @@
-#include "unit_window.h"
+#include "support/window_fixture.h"
 
 #include "widgets/colours.h"
 
@@ -34,15 +34,15 @@ private slots:
 private:
     void verifyUnderTest(int k, bool underTest);
 
-    std::unique_ptr<UnitWindow> m;
+    std::unique_ptr<WindowFixture> m;
 };
 
 void tst_OutputTest::init()
 {
-    m = std::make_unique<UnitWindow>();
-    m->setOutputs({{1, 1}, {1, 2}, {2, 1}, {3, 5}, {3, 6}, {4, 1}, {4, 2}});
+    m = std::make_unique<WindowFixture>(QStringList{});
+    m->setRows({{1, 1}, {1, 2}, {2, 1}, {3, 5}, {3, 6}, {4, 1}, {4, 2}});
     m->selectOutput(4);
-    QVERIFY(m->goOnline());
+    QVERIFY(m->openLine() && m->show());
 }
 
 void tst_OutputTest::verifyUnderTest(int k, bool underTest)
@@ -59,8 +59,8 @@ void tst_OutputTest::testButtonLightsWhileHeld()
     QCOMPARE(m->lines(), OnLines);
     verifyUnderTest(4, true);
     QCOMPARE(BackColour(w.cmdTest), Colours::Red);
-    QVERIFY(m->h.sim.dump().contains(QStringLiteral("lit 3 5")));
-    QVERIFY(m->h.sim.dump().contains(QStringLiteral("disabled 3 5")));
+    QVERIFY(m->sim.dump().contains(QStringLiteral("lit 3 5")));
+    QVERIFY(m->sim.dump().contains(QStringLiteral("disabled 3 5")));
     QCOMPARE(QApplication::focusWidget(), w.List1);
 
     m->mark();
@@ -68,8 +68,8 @@ void tst_OutputTest::testButtonLightsWhileHeld()
     QCOMPARE(m->lines(), OffLines);
     verifyUnderTest(4, false);
     QCOMPARE(BackColour(w.cmdTest), ButtonFace());
-    QVERIFY(!m->h.sim.dump().contains(QStringLiteral("lit 3 5")));
-    QVERIFY(!m->h.sim.dump().contains(QStringLiteral("disabled 3 5")));
+    QVERIFY(!m->sim.dump().contains(QStringLiteral("lit 3 5")));
+    QVERIFY(!m->sim.dump().contains(QStringLiteral("disabled 3 5")));
 }
 
 void tst_OutputTest::releaseOutsideButtonEndsTest()

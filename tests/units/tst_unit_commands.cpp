@@ -1,7 +1,8 @@
-#include "unit_window.h"
+#include "support/window_fixture.h"
 
 #include "widgets/colours.h"
 
+#include <QLabel>
 #include <QTest>
 
 class tst_UnitCommands : public QObject
@@ -36,13 +37,13 @@ void tst_UnitCommands::enableUnits()
     QFETCH(QList<int>, units);
     QFETCH(QStringList, sent);
 
-    UnitWindow m;
+    WindowFixture m(QStringList{});
     m.setEnabledUnits(units);
-    QVERIFY(m.goOnline());
+    QVERIFY(m.openLine() && m.show());
     m.w().EnableUnits();
     QCOMPARE(m.lines(), sent);
     for (int unit : units) {
-        QVERIFY(m.h.sim.dump().contains(QStringLiteral("enabled %1").arg(unit)));
+        QVERIFY(m.sim.dump().contains(QStringLiteral("enabled %1").arg(unit)));
     }
     if (!units.isEmpty()) {
         QCOMPARE(m.w().Response, QStringLiteral("OK"));
@@ -51,9 +52,9 @@ void tst_UnitCommands::enableUnits()
 
 void tst_UnitCommands::systemInitClearsLocalRoutes()
 {
-    UnitWindow m;
-    m.setOutputs({{1, 1}, {1, 2}});
-    QVERIFY(m.goOnline());
+    WindowFixture m(QStringList{});
+    m.setRows({{1, 1}, {1, 2}});
+    QVERIFY(m.openLine() && m.show());
     m.w().LocalMaps.set(2, QStringLiteral("[1][2][2][2][1][0][0][0]"));
     m.w().OutMaps.set(2, QStringLiteral("[1][2][2][2][1][0][0][0]"));
     m.w().SystemInit();
@@ -65,11 +66,12 @@ void tst_UnitCommands::systemInitClearsLocalRoutes()
 
 void tst_UnitCommands::systemRefreshEndsTestsEvenWithoutAnswer()
 {
-    UnitWindow m({QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Refresh")},
-                 ShortWaitTimes);
-    m.setOutputs({{1, 1}, {1, 2}, {2, 7}});
+    WindowFixture m(QStringList{},
+                    {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Refresh")},
+                    ShortWaitTimes);
+    m.setRows({{1, 1}, {1, 2}, {2, 7}});
     m.selectOutput(3);
-    QVERIFY(m.goOnline());
+    QVERIFY(m.openLine() && m.show());
     m.w().TestOn(3);
     QVERIFY(m.w().TestStates.value(3));
 

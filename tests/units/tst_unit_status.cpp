@@ -1,4 +1,4 @@
-#include "unit_window.h"
+#include "support/window_fixture.h"
 
 #include "app/shape_lamp.h"
 #include "units/frm_unit_bits.h"
@@ -52,15 +52,15 @@ private slots:
 private:
     frmUnitBits &open();
 
-    std::unique_ptr<UnitWindow> m;
+    std::unique_ptr<WindowFixture> m;
 };
 
 void tst_UnitStatus::init()
 {
-    m = std::make_unique<UnitWindow>();
-    m->setOutputs({{1, 1}});
+    m = std::make_unique<WindowFixture>(QStringList{});
+    m->setRows({{1, 1}});
     m->setEnabledUnits({2, 5, 9});
-    QVERIFY(m->goOnline());
+    QVERIFY(m->openLine() && m->show());
 }
 
 frmUnitBits &tst_UnitStatus::open()
@@ -126,10 +126,11 @@ void tst_UnitStatus::indicatorsFollowTheBits()
 void tst_UnitStatus::incompleteBitsLeaveIndicators()
 {
     m.reset();
-    m = std::make_unique<UnitWindow>(
+    m = std::make_unique<WindowFixture>(
+        QStringList{},
         QStringList{QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("BITS")},
         ShortWaitTimes);
-    QVERIFY(m->goOnline());
+    QVERIFY(m->openLine() && m->show());
     frmVorn6Main &w = m->w();
     frmUnitBits &window = open();
     w.tmrInputStatus->stop();
@@ -263,7 +264,7 @@ void tst_UnitStatus::windowEndsWithMainWindow()
 {
     open();
     QPointer<frmUnitBits> window = m->w().UnitBitsWindow;
-    m->h.window.reset();
+    m->window.reset();
     QVERIFY(window.isNull());
 }
 
