@@ -38,6 +38,7 @@ class frmVerbose;
 class CommandHistory;
 class TrafficLog;
 struct ListKey;
+struct RouteInput;
 
 // What the main window is given to reach the world: the serial line, the modal boxes,
 // the clock, where to look for Vorn6.ini, the device named on the command line, and how
@@ -329,6 +330,8 @@ public:
 
     // ---- System configuration file ----
     bool IniRead();
+    // What the last IniRead left out of the file and start-up tells the operator, or "".
+    [[nodiscard]] const QString &ConfigWarning() const { return m_configWarning; }
 
     // ---- Tally matrix files, reset and refresh ----
     void cmdSaveMatrix_Click();
@@ -437,6 +440,8 @@ private:
     void ParseEnabledUnits();
     // Why IniRead refused a file that has a system name (a limit passed), else "".
     QString m_configRefusal;
+    // What IniRead could not use of a file it read (entries of "EnabledUnits"), else "".
+    QString m_configWarning;
     // Where IniRead looked for the file, and the file it read ("" when none was found).
     ConfigSearchResult m_configSearch;
 
@@ -444,6 +449,8 @@ private:
     // The first output row and input row of each address, for the row searches.
     AddressRows m_outputRows;
     AddressRows m_inputRows;
+    // The input of a route by its address: its row and name, or not configured.
+    [[nodiscard]] RouteInput FoundInput(int16_t Unit, int16_t Channel);
     // The common path of SetMapping and SetBoolMapping: the "Map Tally" flash, then the
     // command line or, for an input unit of 0 or less, "Res" and "ClrMap".
     bool SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, const QString &CommandLine,

@@ -58,6 +58,11 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
     }
     show();
 
+    if (!m_configWarning.isEmpty()) {
+        m_platform.dialogs->messageBox({m_configWarning, QStringLiteral("Configuration Warning"),
+                                        MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
+    }
+
     if (!m_platform.port->open()) {
         // The device path also when only the port number chose it, and why it did not open.
         const QString reason = m_platform.port->failureReason();

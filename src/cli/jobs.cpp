@@ -311,6 +311,9 @@ private:
         if (!m_window.IniRead()) {
             return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
         }
+        if (!m_window.ConfigWarning().isEmpty()) {
+            ReportOnTerminal(QStringLiteral("Configuration Warning: ") + m_window.ConfigWarning());
+        }
         QStringList fileRecords;
         int status = ExitStatus::Success;
         if (!readFile(fileRecords, status)) {

@@ -1,5 +1,7 @@
 #include "files/ini_file.h"
 
+#include "files/windows_1252.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -63,11 +65,11 @@ IniFile IniFile::load(const QString &path)
 IniFile IniFile::parse(const QByteArray &content)
 {
     IniFile ini;
-    // Files written by older editors are in a single-byte code page, not UTF-8.
+    // Files written by older Windows editors are in their code page, not UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(content);
     if (utf8.hasError()) {
-        text = QString::fromLatin1(content);
+        text = FromWindows1252(content);
     }
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);

@@ -10,7 +10,8 @@
 // quotes is removed, the first of duplicate keys wins and a repeated section header
 // continues that section. Keys before any section belong to no section and are never
 // found. Lines may end with LF or CR LF and be of any length; a UTF-8 byte order mark
-// is skipped. Anything missing reads as an empty text.
+// is skipped; a file that is not valid UTF-8 is read as Windows-1252. Anything missing
+// reads as an empty text.
 class IniFile
 {
 public:

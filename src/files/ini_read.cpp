@@ -1,10 +1,13 @@
 #include "app/frm_vorn6_main.h"
 
+#include "common/number_text.h"
+#include "common/shown_name.h"
 #include "files/config_values.h"
 #include "files/ini_file.h"
 #include "panels/multi_column_list.h"
 #include "platform/device_address.h"
 #include "platform/serial_port.h"
+#include "routing/route_cells.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +16,6 @@ namespace {
 
 const QString Section = QStringLiteral("VornSix");
 constexpr int MaxEntries = 999;
-constexpr int MaxEnabledUnits = 50;
 
 // Numbered entries present before the first empty one, counted up to one past the limit.
 int countEntries(const IniFile &ini, const QString &word)
@@ -23,6 +25,24 @@ int countEntries(const IniFile &ini, const QString &word)
         ++k;
     }
     return k - 1;
+}
+
+// The number columns hold every input row in full, and the output list's route columns
+// "999 || 999" too, at the lists' font.
+void fitNumberColumns(MultiColumnList &outputs, MultiColumnList &inputs, MultiColumnList &secondInputs,
+                      int inputCount)
+{
+    QStringList routeCells{NumberText(MaxEntries)};
+    QStringList inputRows;
+    for (int n = 0; n <= inputCount; ++n) {
+        routeCells.append(NumberText(n));
+        inputRows.append(QString::number(n));
+    }
+    outputs.setColumnFits(1, routeCells);
+    outputs.setColumnFits(2, {QStringLiteral("&"), QStringLiteral("||")});
+    outputs.setColumnFits(3, routeCells);
+    inputs.setColumnFits(0, inputRows);
+    secondInputs.setColumnFits(0, inputRows);
 }
 
 QString limitMessage(const QString &what, int limit)
@@ -36,6 +56,7 @@ QString limitMessage(const QString &what, int limit)
 bool frmVorn6Main::IniRead()
 {
     m_configRefusal.clear();
+    m_configWarning.clear();
     m_configSearch = FindConfigFile(m_platform.config);
     if (m_configSearch.chosen.isEmpty()) {
         return false;
@@ -54,10 +75,6 @@ bool frmVorn6Main::IniRead()
     }
     if (countEntries(ini, QStringLiteral("Input")) > MaxEntries) {
         m_configRefusal = limitMessage(QStringLiteral("tally inputs"), MaxEntries);
-        return false;
-    }
-    if (SplitEnabledUnits(enabledUnits).size() > MaxEnabledUnits) {
-        m_configRefusal = limitMessage(QStringLiteral("enabled units"), MaxEnabledUnits);
         return false;
     }
 
@@ -102,13 +119,14 @@ bool frmVorn6Main::IniRead()
             break;
         }
         const ConfigEntry entry = SplitConfigEntry(value);
-        OutNames.set(k, entry.name);
+        OutNames.set(k, ShownName(entry.name));
         OutUnits.set(k, entry.unit);
         OutChannels.set(k, entry.channel);
         if (entry.wellFormed) {
             OutMaps.set(k, QString());
         }
         List1->addRow(OutNames.value(k) + u'\t' + OutMaps.value(k));
+        List1->setRowToolTip(k - 1, OutputRowToolTip(OutNames.value(k), {}, {}, 0));
     }
     OutputCount = int16_t(k - 1);
 
@@ -118,29 +136,37 @@ bool frmVorn6Main::IniRead()
     const QString unassignedRow = QStringLiteral("0\tUnassigned");
     list2->addRow(unassignedRow);
     list3->addRow(unassignedRow);
+    list2->setRowToolTip(0, InNames.value(0));
+    list3->setRowToolTip(0, InNames.value(0));
     for (k = 1;; ++k) {
         const QString value = ini.value(Section, NumberedKey(QStringLiteral("Input"), k));
         if (value.isEmpty()) {
             break;
         }
         const ConfigEntry entry = SplitConfigEntry(value);
-        InNames.set(k, entry.name);
+        InNames.set(k, ShownName(entry.name));
         InUnits.set(k, entry.unit);
         InChannels.set(k, entry.channel);
-        const QString row = QString::number(k) + u'\t' + entry.name;
+        const QString row = QString::number(k) + u'\t' + InNames.value(k);
         list2->addRow(row);
         list3->addRow(row);
+        list2->setRowToolTip(k, InNames.value(k));
+        list3->setRowToolTip(k, InNames.value(k));
     }
     InputCount = int16_t(k - 1);
+    fitNumberColumns(*List1, *list2, *list3, InputCount);
     return true;
 }
 
+// Only whole unit numbers 1..50, each once, are enabled; what was left out is named once,
+// at start-up.
 void frmVorn6Main::ParseEnabledUnits()
 {
-    const QList<int16_t> units = SplitEnabledUnits(EnabledUnitString);
-    const int count = int(qMin<qsizetype>(units.size(), EnabledUnitList.size() - 1));
+    const EnabledUnitsSplit split = SplitEnabledUnits(EnabledUnitString);
+    const int count = int(qMin<qsizetype>(split.units.size(), EnabledUnitList.size() - 1));
     for (int k = 1; k <= count; ++k) {
-        EnabledUnitList.set(k, units[k - 1]);
+        EnabledUnitList.set(k, split.units[k - 1]);
     }
     EnabledUnitCount = int16_t(count);
+    m_configWarning = EnabledUnitsWarning(split);
 }

@@ -1,11 +1,23 @@
 #include "panels/multi_column_list.h"
 
+#include "common/plain_tool_tip.h"
 #include "widgets/colours.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <cmath>
+
+namespace {
+
+// Where a fitted cell keeps the width its text was measured at.
+constexpr int WidthRole = Qt::UserRole + 1;
+
+} // namespace
 
 MultiColumnList::MultiColumnList(QWidget *parent) : QTreeWidget(parent)
 {
@@ -17,7 +29,8 @@ MultiColumnList::MultiColumnList(QWidget *parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTextElideMode(Qt::ElideRight);
+    // Two long names that differ only at the end stay apart.
+    setTextElideMode(Qt::ElideMiddle);
     header()->hide();
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(1);
@@ -41,6 +54,22 @@ void MultiColumnList::setColumnWidthUnits(int column, int units)
     if (columnCount() < m_units.size()) {
         setColumnCount(int(m_units.size()));
     }
+    applyColumnWidths();
+}
+
+void MultiColumnList::setColumnFits(int column, const QStringList &samples)
+{
+    if (column < 0) {
+        return;
+    }
+    while (m_units.size() <= column) {
+        m_units.append(0);
+    }
+    if (columnCount() < m_units.size()) {
+        setColumnCount(int(m_units.size()));
+    }
+    m_fitSamples.insert(column, samples);
+    measureFittedCells();
     applyColumnWidths();
 }
 
@@ -87,6 +116,18 @@ void MultiColumnList::setSelectedRowText(const QString &text)
     QTreeWidgetItem *item = topLevelItem(selectedRow());
     if (item != nullptr) {
         setCells(item, text);
+    }
+}
+
+void MultiColumnList::setRowToolTip(int row, const QString &text)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (item == nullptr) {
+        return;
+    }
+    const QString tip = PlainToolTip(text);
+    for (int c = 0; c < columnCount(); ++c) {
+        item->setToolTip(c, tip);
     }
 }
 
@@ -182,29 +223,100 @@ void MultiColumnList::setCells(QTreeWidgetItem *item, const QString &text)
         setColumnCount(int(cells.size()));
         applyColumnWidths();
     }
+    bool widestChanged = false;
     for (int c = 0; c < columnCount(); ++c) {
         const bool present = c < cells.size();
-        item->setText(c, present ? cells[c] : QString());
+        const QString cell = present ? cells[c] : QString();
+        const auto fitted = m_cellWidths.find(c);
+        if (fitted != m_cellWidths.end()) {
+            QMap<int, int> &widths = *fitted;
+            const int widestBefore = widths.isEmpty() ? 0 : widths.lastKey();
+            const QVariant before = item->data(c, WidthRole);
+            if (before.isValid() && --widths[before.toInt()] == 0) {
+                widths.remove(before.toInt());
+            }
+            const int width = textWidth(cell);
+            ++widths[width];
+            item->setData(c, WidthRole, width);
+            widestChanged = widestChanged || widths.lastKey() != widestBefore;
+        }
+        item->setText(c, cell);
         item->setData(c, Qt::UserRole, present ? QVariant(true) : QVariant());
+    }
+    if (widestChanged) {
+        applyColumnWidths();
+    }
+}
+
+int MultiColumnList::textWidth(const QString &text) const
+{
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+}
+
+// Every fitted column's samples and cells measured again at the current font.
+void MultiColumnList::measureFittedCells()
+{
+    m_cellWidths.clear();
+    for (auto it = m_fitSamples.cbegin(); it != m_fitSamples.cend(); ++it) {
+        QMap<int, int> &widths = m_cellWidths[it.key()];
+        for (const QString &sample : it.value()) {
+            ++widths[textWidth(sample)];
+        }
+        for (int r = 0; r < rowCount(); ++r) {
+            QTreeWidgetItem *item = topLevelItem(r);
+            const int width = textWidth(item->text(it.key()));
+            ++widths[width];
+            item->setData(it.key(), WidthRole, width);
+        }
     }
 }
 
 void MultiColumnList::applyColumnWidths()
 {
-    int total = 0;
-    for (int u : m_units) {
-        total += u;
+    const int available = viewport()->width();
+    // The style draws a cell's text inside this margin on either side.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    QMap<int, int> fittedWidths;
+    int fittedTotal = 0;
+    for (auto it = m_cellWidths.cbegin(); it != m_cellWidths.cend(); ++it) {
+        const int width = (it.value().isEmpty() ? 0 : it.value().lastKey()) + margin;
+        fittedWidths.insert(it.key(), width);
+        fittedTotal += width;
     }
-    if (total <= 0) {
+    int sharedUnits = 0;
+    int lastShared = -1;
+    for (int c = 0; c < m_units.size(); ++c) {
+        if (!fittedWidths.contains(c)) {
+            sharedUnits += m_units[c];
+            lastShared = c;
+        }
+    }
+    if (sharedUnits <= 0 && fittedWidths.isEmpty()) {
         return;
     }
-    const int available = viewport()->width();
-    int used = 0;
+    const int fittedRoom = sharedUnits > 0 ? available * 2 / 3 : available;
+    if (fittedTotal > fittedRoom) {
+        for (auto it = fittedWidths.begin(); it != fittedWidths.end(); ++it) {
+            *it = int(qint64(*it) * fittedRoom / fittedTotal);
+        }
+        fittedTotal = 0;
+        for (const int width : fittedWidths) {
+            fittedTotal += width;
+        }
+    }
+    const int shared = qMax(available - fittedTotal, 0);
+    int sharedUsed = 0;
     for (int c = 0; c < m_units.size(); ++c) {
-        const bool last = c == m_units.size() - 1;
-        const int w = last ? qMax(available - used, 0) : available * m_units[c] / total;
-        setColumnWidth(c, w);
-        used += w;
+        int width = 0;
+        if (fittedWidths.contains(c)) {
+            width = fittedWidths.value(c);
+        } else if (c == lastShared) {
+            width = shared - sharedUsed;
+        } else if (sharedUnits > 0) {
+            width = shared * m_units[c] / sharedUnits;
+            sharedUsed += width;
+        }
+        setColumnWidth(c, width);
     }
 }
 
@@ -268,6 +380,16 @@ void MultiColumnList::mouseDoubleClickEvent(QMouseEvent *event)
     m_rowPressed = false;
     if (itemAt(event->position().toPoint()) != nullptr) {
         emit doubleClicked();
+    }
+}
+
+// Fitted columns follow the font (a scale, a desktop setting) and the style's margins.
+void MultiColumnList::changeEvent(QEvent *event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measureFittedCells();
+        applyColumnWidths();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QTreeWidget>
 
 // A key press in a list; a handler sets consumed so that the list does not act on it.
@@ -24,6 +26,11 @@ public:
     explicit MultiColumnList(QWidget *parent = nullptr);
 
     void setColumnWidthUnits(int column, int units);
+    // The column is as wide as the widest of samples and of its own cells at the list's
+    // font, whatever the font and scale; the other columns share the rest by their units.
+    // Should the fitted columns need more than two thirds of the width, they share those
+    // two thirds in proportion and their widest texts elide.
+    void setColumnFits(int column, const QStringList &samples);
     void addRow(const QString &text);
     [[nodiscard]] int rowCount() const { return topLevelItemCount(); }
     [[nodiscard]] QString rowText(int row) const;
@@ -31,6 +38,9 @@ public:
     [[nodiscard]] int selectedRow() const;
     void selectRow(int row);
     void setSelectedRowText(const QString &text);
+
+    // Shown as plain text over every cell of the row.
+    void setRowToolTip(int row, const QString &text);
 
     void setRowTextColour(int row, const QColor &colour);
     [[nodiscard]] QColor rowTextColour(int row) const;
@@ -65,12 +75,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void setCells(QTreeWidgetItem *item, const QString &text);
     void applyColumnWidths();
+    [[nodiscard]] int textWidth(const QString &text) const;
+    void measureFittedCells();
 
     QList<int> m_units;
+    // The fitted columns' samples, and how many of their cells have each width.
+    QMap<int, QStringList> m_fitSamples;
+    QMap<int, QMap<int, int>> m_cellWidths;
     bool m_rowPressed = false;
     int m_nameColumn = 0;
     QString m_typed;

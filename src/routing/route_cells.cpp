@@ -2,20 +2,45 @@
 
 #include "common/number_text.h"
 
-RouteCells MakeRouteCells(int firstRow, int secondRow, int booleanMode, const QString &previousSecond)
+namespace {
+
+QString inputCell(const RouteInput &input)
+{
+    return input.row == RouteInput::NotConfigured ? InputAddressText(input.unit, input.channel)
+                                                  : NumberText(input.row);
+}
+
+QString inputWords(const RouteInput &input)
+{
+    if (input.row == RouteInput::NotConfigured) {
+        return InputAddressText(input.unit, input.channel) + QLatin1String(" (not configured)");
+    }
+    const QString row = u'(' + QString::number(input.row) + u')';
+    return input.name.isEmpty() ? row : input.name + u' ' + row;
+}
+
+} // namespace
+
+QString InputAddressText(int unit, int channel)
+{
+    return QString::number(unit) + u':' + QString::number(channel);
+}
+
+RouteCells MakeRouteCells(const RouteInput &first, const RouteInput &second, int booleanMode,
+                          const QString &previousSecond)
 {
     RouteCells cells;
-    cells.firstInput = firstRow == 0 ? QString() : NumberText(firstRow);
+    cells.firstInput = first.row == 0 ? QString() : inputCell(first);
     switch (booleanMode) {
     case 0:
         break;
     case 1:
         cells.booleanOperator = QStringLiteral("&");
-        cells.secondInput = NumberText(secondRow);
+        cells.secondInput = inputCell(second);
         break;
     case 2:
         cells.booleanOperator = QStringLiteral("||");
-        cells.secondInput = NumberText(secondRow);
+        cells.secondInput = inputCell(second);
         break;
     default:
         cells.secondInput = previousSecond;
@@ -27,4 +52,17 @@ RouteCells MakeRouteCells(int firstRow, int secondRow, int booleanMode, const QS
 QString OutputRowText(const QString &name, const RouteCells &cells)
 {
     return name + u'\t' + cells.firstInput + u'\t' + cells.booleanOperator + u'\t' + cells.secondInput;
+}
+
+QString OutputRowToolTip(const QString &outputName, const RouteInput &first, const RouteInput &second,
+                         int booleanMode)
+{
+    if (first.row == 0) {
+        return outputName + QLatin1String("\nNo route");
+    }
+    QString route = inputWords(first);
+    if (booleanMode == 1 || booleanMode == 2) {
+        route += (booleanMode == 1 ? QLatin1String(" & ") : QLatin1String(" || ")) + inputWords(second);
+    }
+    return outputName + QLatin1String("\nRoute: ") + route;
 }

@@ -69,12 +69,23 @@ void frmVorn6Main::ShowMappingInList(int OutputListPointer)
 {
     const int k = OutputListPointer;
     ParseGetMap(LocalMaps.value(k));
-    const int p = SearchInputList(CurrentInUnit, CurrentInChannel);
-    const int q = SearchInputList(CurrentBooleanInUnit, CurrentBooleanInChannel);
-    const RouteCells cells = MakeRouteCells(p, q, CurrentBooleanMode.toInt(), BoolMaps.value(k));
+    const RouteInput first = FoundInput(CurrentInUnit, CurrentInChannel);
+    const RouteInput second = FoundInput(CurrentBooleanInUnit, CurrentBooleanInChannel);
+    const int mode = CurrentBooleanMode.toInt();
+    const RouteCells cells = MakeRouteCells(first, second, mode, BoolMaps.value(k));
     OutMaps.set(k, cells.firstInput);
     BoolMaps.set(k, cells.secondInput);
     List1->setSelectedRowText(OutputRowText(OutNames.value(k), cells));
+    List1->setRowToolTip(List1->selectedRow(), OutputRowToolTip(OutNames.value(k), first, second, mode));
+}
+
+RouteInput frmVorn6Main::FoundInput(int16_t Unit, int16_t Channel)
+{
+    const int row = SearchInputList(Unit, Channel);
+    if (row > InputCount) {
+        return {RouteInput::NotConfigured, Unit, Channel, {}};
+    }
+    return {row, Unit, Channel, InNames.value(row)};
 }
 
 void frmVorn6Main::cmdMapIt_Click()

@@ -1,5 +1,6 @@
 #include "routing/table_compare.h"
 
+#include "routing/route_cells.h"
 #include "routing/route_string.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ QString inputName(int16_t unit, int16_t channel, const QList<NamedAddress> &inpu
         return input.unit == unit && input.channel == channel;
     });
     if (found == inputs.cend() || found->name.isEmpty()) {
-        return QString::number(unit) + u':' + QString::number(channel);
+        return InputAddressText(unit, channel);
     }
     return found->name;
 }

@@ -24,6 +24,7 @@ private slots:
     void limitPassed_data();
     void limitPassed();
     void malformedAddress();
+    void unusableUnitsNamedOnce();
     void deviceAnswers();
     void portHeldElsewhere();
     void portNumberOnly();
@@ -177,12 +178,6 @@ void tst_StartUp::limitPassed_data()
                                   << "more than 999 tally outputs";
     QTest::newRow("1000 inputs") << QStringList{u"System=S"_s} + numbered(QStringLiteral("Input"), 1000)
                                  << "more than 999 tally inputs";
-    QStringList units;
-    for (int u = 1; u <= 51; ++u) {
-        units.append(QString::number(u));
-    }
-    QTest::newRow("51 enabled units")
-        << QStringList{u"System=S"_s, u"EnabledUnits="_s + units.join(u',')} << "more than 50 enabled units";
 }
 
 // Beyond the tables' size the file is refused with the limit named, not cut short.
@@ -203,6 +198,29 @@ void tst_StartUp::malformedAddress()
         QStringLiteral("Configuration Error"), MsgButtons::Ok, MsgIcon::None);
     QVERIFY(!h.port.isOpen());
     QCOMPARE(h.sim.receivedLines(), QStringList());
+}
+
+// Entries of EnabledUnits that cannot be used are named in one box before the program goes
+// online, and start-up goes on with the units that can.
+void tst_StartUp::unusableUnitsNamedOnce()
+{
+    WindowFixture h(StudioKeys + QStringList{u"EnabledUnits=1, 2,x,3;4,,1 99999"_s});
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    verifyBox(h.dialogs.shown().first(),
+              u"EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 to 50: "
+              "\"x\", \"99999\"\r\nEnabledUnits in the Vorn6.ini file lists units more than once: \"1\"\r\n"
+              "These entries were skipped; the units enabled are 1, 2, 3, 4."_s,
+              u"Configuration Warning"_s, MsgButtons::Ok, MsgIcon::Information);
+    QVERIFY(h.w().Online);
+    QCOMPARE(int(h.w().EnabledUnitCount), 4);
+
+    // A valid list says nothing.
+    WindowFixture valid(StudioKeys + QStringList{u"EnabledUnits=1;2 3"_s});
+    QVERIFY(valid.w().StartUp());
+    QCOMPARE(valid.dialogs.shown().size(), 0);
+    QCOMPARE(int(valid.w().EnabledUnitCount), 3);
 }
 
 void tst_StartUp::limitPassed()

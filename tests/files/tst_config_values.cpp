@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class tst_ConfigValues : public QObject
 {
     Q_OBJECT
@@ -13,6 +15,8 @@ private slots:
     void commPort();
     void enabledUnits_data();
     void enabledUnits();
+    void enabledUnitsWarning_data();
+    void enabledUnitsWarning();
 };
 
 void tst_ConfigValues::entry_data()
@@ -84,18 +88,95 @@ void tst_ConfigValues::enabledUnits_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QList<int16_t>>("units");
+    QTest::addColumn<QStringList>("notUnits");
+    QTest::addColumn<QStringList>("repeated");
 
-    QTest::newRow("three") << "1,2,5" << QList<int16_t>{1, 2, 5};
-    QTest::newRow("trailing comma") << "3," << QList<int16_t>{3, 0};
-    QTest::newRow("empty") << "" << QList<int16_t>{0};
-    QTest::newRow("blanks") << " 1 , 2 " << QList<int16_t>{1, 2};
-    QTest::newRow("text") << "a,7" << QList<int16_t>{0, 7};
+    QTest::newRow("three") << "1,2,5" << QList<int16_t>{1, 2, 5} << QStringList{} << QStringList{};
+    QTest::newRow("blanks around") << " 1 , 2 " << QList<int16_t>{1, 2} << QStringList{} << QStringList{};
+    QTest::newRow("1 and 50, the ends") << "50,1" << QList<int16_t>{50, 1} << QStringList{} << QStringList{};
+    QTest::newRow("leading zeros") << "007,03" << QList<int16_t>{7, 3} << QStringList{} << QStringList{};
+    QTest::newRow("a mixed list") << "1, 2,x,3;4,,\n99999" << QList<int16_t>{1, 2, 3, 4}
+                                  << QStringList{u"x"_s, u"99999"_s} << QStringList{};
+    QTest::newRow("semicolons") << "4;5;6" << QList<int16_t>{4, 5, 6} << QStringList{} << QStringList{};
+    QTest::newRow("blanks and tabs") << "4 5\t6\r\n7" << QList<int16_t>{4, 5, 6, 7} << QStringList{}
+                                     << QStringList{};
+    QTest::newRow("trailing comma") << "3," << QList<int16_t>{3} << QStringList{} << QStringList{};
+    QTest::newRow("empty") << "" << QList<int16_t>{} << QStringList{} << QStringList{};
+    QTest::newRow("breaks only") << ",; ,\t" << QList<int16_t>{} << QStringList{} << QStringList{};
+    QTest::newRow("0 and 51") << "0,51,2" << QList<int16_t>{2} << QStringList{u"0"_s, u"51"_s}
+                              << QStringList{};
+    QTest::newRow("no whole numbers")
+        << "2.5,-7,+3,&H10,1e1,3x" << QList<int16_t>{}
+        << QStringList{u"2.5"_s, u"-7"_s, u"+3"_s, u"&H10"_s, u"1e1"_s, u"3x"_s} << QStringList{};
+    QTest::newRow("beyond 16 bits") << "65537,99999999999999999999" << QList<int16_t>{}
+                                    << QStringList{u"65537"_s, u"99999999999999999999"_s} << QStringList{};
+    QTest::newRow("duplicates") << "1,2,1,2,1,02" << QList<int16_t>{1, 2} << QStringList{}
+                                << QStringList{u"1"_s, u"2"_s, u"02"_s};
+    QTest::newRow("the same wrong entry twice")
+        << "x,1,x" << QList<int16_t>{1} << QStringList{u"x"_s} << QStringList{};
+    QTest::newRow("digits of another script")
+        << QString::fromUtf8("\u0663,4") << QList<int16_t>{4} << QStringList{u"\u0663"_s} << QStringList{};
+    QStringList all;
+    QList<int16_t> fifty;
+    for (int u = 50; u >= 1; --u) {
+        all.append(QString::number(u));
+        fifty.append(int16_t(u));
+    }
+    QTest::newRow("all fifty and one more")
+        << all.join(u',') + QStringLiteral(",51") << fifty << QStringList{u"51"_s} << QStringList{};
 }
 
 void tst_ConfigValues::enabledUnits()
 {
     QFETCH(QString, value);
-    QTEST(SplitEnabledUnits(value), "units");
+    const EnabledUnitsSplit split = SplitEnabledUnits(value);
+    QTEST(split.units, "units");
+    QTEST(split.notUnits, "notUnits");
+    QTEST(split.repeated, "repeated");
+}
+
+void tst_ConfigValues::enabledUnitsWarning_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("nothing left out") << "1,2;3 4"
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("wrong entries")
+        << "1, 2,x,3;4,,\n99999"
+        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 to 50: \"x\", "
+           "\"99999\"\r\nThese entries were skipped; the units enabled are 1, 2, 3, 4.";
+    QTest::newRow("duplicates") << "5,5,6"
+                                << "EnabledUnits in the Vorn6.ini file lists units more than once: \"5\"\r\n"
+                                   "These entries were skipped; the units enabled are 5, 6.";
+    QTest::newRow("both")
+        << "0,7,7"
+        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from "
+           "1 to 50: \"0\"\r\nEnabledUnits in the Vorn6.ini file lists units more than once: "
+           "\"7\"\r\nThese entries were skipped; the units enabled are 7.";
+    QTest::newRow("none left")
+        << "COM1"
+        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers "
+           "from 1 to 50: \"COM1\"\r\nThese entries were skipped; no unit is enabled.";
+    QTest::newRow("a long entry is cut")
+        << "abcdefghijklmnopqrstuvwxyz,1"
+        << QString::fromUtf8(
+               "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 "
+               "to 50: \"abcdefghijklmnopqrst\u2026\"\r\nThese entries were skipped; the units "
+               "enabled are 1.");
+    QTest::newRow("ten named, the rest counted")
+        << "a,b,c,d,e,f,g,h,i,j,k,l,3"
+        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 to 50: \"a\", "
+           "\"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\" and 2 more\r\nThese "
+           "entries were skipped; the units enabled are 3.";
+}
+
+void tst_ConfigValues::enabledUnitsWarning()
+{
+    QFETCH(QString, value);
+    QTEST(EnabledUnitsWarning(SplitEnabledUnits(value)), "warning");
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigValues)

@@ -88,6 +88,15 @@ void tst_IniFile::value_data()
                                 << "System" << QString::fromUtf8("Caf\xC3\xA9");
     QTest::newRow("single-byte code page name") << QByteArray("[VornSix]\nSystem=Caf\xE9\n") << "VornSix"
                                                 << "System" << QString::fromUtf8("Caf\xC3\xA9");
+    QTest::newRow("Windows-1252 punctuation")
+        << QByteArray("[VornSix]\nSystem=\x80 5 \x84Studio\x93\x99 \x85\n") << "VornSix"
+        << "System" << QString::fromUtf8("\u20AC 5 \u201EStudio\u201C\u2122 \u2026");
+    QTest::newRow("UTF-8 punctuation stays UTF-8")
+        << QByteArray("[VornSix]\nSystem=\xE2\x82\xAC \xE2\x80\x9EStudio\xE2\x80\x9C\n") << "VornSix"
+        << "System" << QString::fromUtf8("\u20AC \u201EStudio\u201C");
+    QTest::newRow("one byte that is not UTF-8 makes it Windows-1252")
+        << QByteArray("[VornSix]\nOutput 1=Caf\xC3\xA9,1,1\nSystem=\x99\n") << "VornSix"
+        << "Output 1" << QString::fromUtf8("Caf\u00C3\u00A9,1,1");
     QTest::newRow("empty file") << QByteArray() << "VornSix"
                                 << "System"
                                 << "";

@@ -20,6 +20,9 @@ private slots:
     void commDevice_data();
     void commDevice();
     void syntax();
+    void windows1252File();
+    void enabledUnitsReachTheDevice_data();
+    void enabledUnitsReachTheDevice();
 };
 
 namespace {
@@ -61,6 +64,12 @@ void tst_IniRead::rows_data()
     QTest::newRow("markup stays text")
         << QStringList{u"System=S"_s, u"Output 1=<b>x</b>,1,1"_s, u"Input 1=<i>y</i>,2,2"_s}
         << QStringList{u"<b>x</b>\t"_s} << QStringList{u"0\tUnassigned"_s, u"1\t<i>y</i>"_s};
+    QTest::newRow("control characters in names are blanks")
+        << QStringList{u"System=S"_s, u"Output 1=Studio\t3\tCam 1,1,1"_s,
+                       u"Output 2=A\x1b"
+                       "B,1,2"_s,
+                       u"Input 1=Mix\tPGM,2,2"_s}
+        << QStringList{u"Studio 3 Cam 1\t"_s, u"A B\t"_s} << QStringList{u"0\tUnassigned"_s, u"1\tMix PGM"_s};
 }
 
 void tst_IniRead::rows()
@@ -139,16 +148,18 @@ void tst_IniRead::portAndUnits_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QList<int16_t>>("units");
 
-    QTest::newRow("defaults") << QStringList{u"System=S"_s} << 1 << QList<int16_t>{0};
+    QTest::newRow("defaults: no unit") << QStringList{u"System=S"_s} << 1 << QList<int16_t>{};
     QTest::newRow("port 4, three units")
         << QStringList{u"System=S"_s, u"CommPort=4"_s, u"EnabledUnits=1,2,5"_s} << 4
         << QList<int16_t>{1, 2, 5};
     QTest::newRow("port 0, trailing comma")
-        << QStringList{u"System=S"_s, u"CommPort=0"_s, u"EnabledUnits=3,"_s} << 1 << QList<int16_t>{3, 0};
-    QTest::newRow("COM3") << QStringList{u"System=S"_s, u"CommPort=COM3"_s} << 1 << QList<int16_t>{0};
-    QTest::newRow("2.5") << QStringList{u"System=S"_s, u"CommPort=2.5"_s} << 2 << QList<int16_t>{0};
+        << QStringList{u"System=S"_s, u"CommPort=0"_s, u"EnabledUnits=3,"_s} << 1 << QList<int16_t>{3};
+    QTest::newRow("COM3") << QStringList{u"System=S"_s, u"CommPort=COM3"_s} << 1 << QList<int16_t>{};
+    QTest::newRow("2.5") << QStringList{u"System=S"_s, u"CommPort=2.5"_s} << 2 << QList<int16_t>{};
     QTest::newRow("port beyond a byte")
-        << QStringList{u"System=S"_s, u"CommPort=1000"_s} << 255 << QList<int16_t>{0};
+        << QStringList{u"System=S"_s, u"CommPort=1000"_s} << 255 << QList<int16_t>{};
+    QTest::newRow("units by semicolons and blanks")
+        << QStringList{u"System=S"_s, u"EnabledUnits=4; 9 12,3"_s} << 1 << QList<int16_t>{4, 9, 12, 3};
     QList<int16_t> fifty;
     QStringList numbers;
     for (int u = 1; u <= 50; ++u) {
@@ -227,6 +238,63 @@ void tst_IniRead::syntax()
     QCOMPARE(h.w().SystemName, QStringLiteral("Studio B"));
     QCOMPARE(rowsOf(h.w().List1), (QStringList{u"Cam 1 \t"_s, u"Cam 2\t"_s}));
     QCOMPARE(h.w().OutChannels.value(2), int16_t(2));
+}
+
+// A file saved by an older Windows editor: its euro sign, low and high quotes and trade
+// mark sign show as themselves, not as boxes or other letters.
+void tst_IniRead::windows1252File()
+{
+    WindowFixture h({});
+    QFile ini(h.dir.filePath(QStringLiteral("Vorn6.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[VornSix]\r\n"
+              "System=Studio \x84"
+              "Drei\x93\r\n"
+              "Output 1=Sponsor\x99 Tally,1,1\r\n"
+              "Output 2=\x80 Desk \x96 Caf\xE9,1,2\r\n"
+              "Input 1=\x84Mix\x93 PGM,2,1\r\n");
+    ini.close();
+    QVERIFY(h.w().IniRead());
+    QCOMPARE(h.w().SystemName, QString::fromUtf8("Studio \u201EDrei\u201C"));
+    QCOMPARE(rowsOf(h.w().List1), (QStringList{QString::fromUtf8("Sponsor\u2122 Tally\t"),
+                                               QString::fromUtf8("\u20AC Desk \u2013 Caf\u00E9\t")}));
+    QCOMPARE(rowsOf(h.w().list2),
+             (QStringList{QStringLiteral("0\tUnassigned"), QString::fromUtf8("1\t\u201EMix\u201C PGM")}));
+}
+
+void tst_IniRead::enabledUnitsReachTheDevice_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("sent");
+
+    QTest::newRow("a valid list as before")
+        << "1,2,5" << QStringList{u"Uenable  1\\r\\n"_s, u"Uenable  2\\r\\n"_s, u"Uenable  5\\r\\n"_s};
+    QTest::newRow("wrong entries, semicolon, blanks")
+        << "1, 2,x,3;4,,  99999"
+        << QStringList{u"Uenable  1\\r\\n"_s, u"Uenable  2\\r\\n"_s, u"Uenable  3\\r\\n"_s,
+                       u"Uenable  4\\r\\n"_s};
+    QTest::newRow("duplicates once") << "7,7,50,7"
+                                     << QStringList{u"Uenable  7\\r\\n"_s, u"Uenable  50\\r\\n"_s};
+    QTest::newRow("trailing comma sends no unit 0") << "3," << QStringList{u"Uenable  3\\r\\n"_s};
+    QTest::newRow("empty sends nothing") << "" << QStringList{};
+    QTest::newRow("nothing usable sends nothing") << "0,-4,51" << QStringList{};
+}
+
+// What the device is told to enable, from the file's value to the lines it receives.
+void tst_IniRead::enabledUnitsReachTheDevice()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, sent);
+    WindowFixture h({QStringLiteral("System=S"), QStringLiteral("EnabledUnits=") + value});
+    QVERIFY(h.goOnline());
+    // Each line is answered before the next goes out: all of them are logged on return.
+    h.w().EnableUnits();
+    QCOMPARE(h.sim.linesSinceMark(), sent);
+    const QStringList device = h.sim.dump();
+    for (const QString &line : sent) {
+        QVERIFY2(device.contains(QStringLiteral("enabled ") + line.mid(9).chopped(4)),
+                 qPrintable(device.join(u' ')));
+    }
 }
 
 QTEST_MAIN(tst_IniRead)

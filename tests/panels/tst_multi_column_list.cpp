@@ -1,9 +1,13 @@
 #include "panels/multi_column_list.h"
 #include "widgets/colours.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +24,7 @@ private slots:
     void selectedRowTextReplacesAllCells();
     void rowColourLeavesSelection();
     void columnWidthsFollowProportions();
+    void fittedColumnsFollowTheirText();
     void consumedKeyDoesNotMoveSelection();
     void unconsumedKeyNavigates();
     void mouseEvents();
@@ -117,6 +122,44 @@ void tst_MultiColumnList::columnWidthsFollowProportions()
     QVERIFY(available > 100);
     QCOMPARE(m_list->columnWidth(0), available * 30 / 44);
     QCOMPARE(m_list->columnWidth(1), available * 5 / 44);
+    QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) +
+                 m_list->columnWidth(3),
+             available);
+}
+
+// A fitted column is as wide as its widest sample or cell, narrows again when that cell
+// changes, follows the font, and never takes more than two thirds of the width.
+void tst_MultiColumnList::fittedColumnsFollowTheirText()
+{
+    const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+    auto needed = [&](const QString &text) {
+        return int(std::ceil(QFontMetricsF(m_list->font()).horizontalAdvance(text))) + margin;
+    };
+    const int available = m_list->viewport()->width();
+    m_list->setColumnFits(1, {QStringLiteral(" 999")});
+    m_list->setColumnFits(2, {QStringLiteral("&"), QStringLiteral("||")});
+    m_list->setColumnFits(3, {QStringLiteral(" 999")});
+    QCOMPARE(m_list->columnWidth(1), needed(QStringLiteral(" 999")));
+    const int operatorWidth = qMax(needed(QStringLiteral("&")), needed(QStringLiteral("||")));
+    QCOMPARE(m_list->columnWidth(2), operatorWidth);
+    QCOMPARE(m_list->columnWidth(0), available - 2 * needed(QStringLiteral(" 999")) - operatorWidth);
+
+    m_list->selectRow(4);
+    m_list->setSelectedRowText(QStringLiteral("Out 4\t12:345\t\t"));
+    QCOMPARE(m_list->columnWidth(1), needed(QStringLiteral("12:345")));
+    m_list->setSelectedRowText(QStringLiteral("Out 4\t 5\t\t"));
+    QCOMPARE(m_list->columnWidth(1), needed(QStringLiteral(" 999")));
+
+    QFont larger = m_list->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    m_list->setFont(larger);
+    QCOMPARE(m_list->columnWidth(3), needed(QStringLiteral(" 999")));
+    QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) +
+                 m_list->columnWidth(3),
+             available);
+
+    m_list->setSelectedRowText(QStringLiteral("Out 4\t") + QString(200, u'8') + QStringLiteral("\t\t"));
+    QVERIFY(m_list->columnWidth(0) >= available / 3);
     QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) +
                  m_list->columnWidth(3),
              available);

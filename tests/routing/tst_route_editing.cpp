@@ -178,7 +178,8 @@ void tst_RouteEditing::unknownBooleanModeKeepsTheFourthColumn()
     w.LocalMaps.set(3, QStringLiteral("[3][5][9][9][1][0][0][0]"));
     w.UpdateListBox1();
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t&\t 7"));
-    QCOMPARE(w.List1->rowText(2), QStringLiteral("Out 3\t 11\t\t"));
+    // Input 9/9 is not configured: its address, never a row the list does not have.
+    QCOMPARE(w.List1->rowText(2), QStringLiteral("Out 3\t9:9\t\t"));
 
     w.LocalMaps.set(2, QStringLiteral("[3][4][5][6][1][1][2][3]"));
     w.UpdateListBox1();
