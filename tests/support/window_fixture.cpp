@@ -39,13 +39,17 @@ QStringList StudioConfig()
 }
 
 WindowFixture::WindowFixture(const QStringList &iniKeys, const QStringList &simArgs, WaitTimes waitTimes)
-    : sim(simArgs), times(waitTimes)
+    : sim(simArgs), times(waitTimes), m_iniKeys(iniKeys)
 {
-    writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + sim.devicePath()} +
-             iniKeys);
-    // Tests that open the port before reading the configuration reach their own simulator too.
-    port.setAddress(ParseDeviceAddress(sim.devicePath(), {}).address);
+    useAddress(sim.devicePath());
     window = std::make_unique<frmVorn6Main>(platform());
+}
+
+void WindowFixture::useAddress(const QString &address)
+{
+    writeIni(QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + address} + m_iniKeys);
+    // Tests that open the port before reading the configuration reach it too.
+    port.setAddress(ParseDeviceAddress(address, {}).address);
 }
 
 WindowFixture::~WindowFixture()

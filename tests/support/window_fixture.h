@@ -75,6 +75,9 @@ public:
     frmVorn6Main &w() { return *window; }
 
     void writeIni(const QStringList &lines) const;
+    // Points the configuration's CommDevice and the port at an address, such as a device
+    // server's in front of the simulator.
+    void useAddress(const QString &address);
 
     // Rows without the configuration reader: the tables and the three lists as the reader
     // leaves them, outputs "Out k" and inputs "In n" at the (unit, channel) pairs given,
@@ -126,4 +129,6 @@ public:
 
 private:
     QPoint centreOf(QWidget *control);
+
+    QStringList m_iniKeys;
 };
