@@ -52,29 +52,28 @@ int main(int argc, char *argv[])
     // An end asked for during the start-up (inside a box or the table reading) is kept
     // here: exit() reaches only the loops that already run.
     bool ended = false;
-    const auto endNow = [&ended] {
+    int endStatus = 0;
+    const auto endNow = [&ended, &endStatus](int status) {
         ended = true;
-        QCoreApplication::exit(0);
+        endStatus = status;
+        QCoreApplication::exit(status);
     };
     Form1 form1(platform);
     QObject::connect(&form1, &Form1::mainWindowCreated, &form1,
                      [&dialogs, &app, &endNow](frmVorn6Main *window) {
                          dialogs.setParentWindow(window);
-                         QObject::connect(window, &frmVorn6Main::endProgram, &app, endNow);
+                         QObject::connect(window, &frmVorn6Main::endProgram, &app, [&endNow] { endNow(0); });
                      });
     // A kill or a logout ends the program as "X" does, so that the port, its lock file and
     // the single-instance lock are released by the normal end.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &form1,
                      [&form1, &endNow] {
-                         if (frmVorn6Main *window = form1.mainWindow()) {
-                             window->EndOnSignal();
-                         } else {
-                             endNow();
-                         }
+                         frmVorn6Main *window = form1.mainWindow();
+                         endNow(window != nullptr ? window->EndOnSignal() : 0);
                      });
     if (!form1.Form_Load() || ended) {
-        return 0;
+        return endStatus;
     }
     return QApplication::exec();
 }

@@ -173,8 +173,10 @@ public:
         Skip
     };
     bool StartUp(TableAtStartUp reading = TableAtStartUp::Read);
-    // A termination signal (a kill, a logout): the program ends as "X" does.
-    void EndOnSignal();
+    // A termination signal (a kill, a logout): what "X" does before the program ends, with
+    // no question: routes changed offline and not saved go into a recovery file. Returns
+    // the exit status, 1 when they could not be written (they are then on stderr).
+    [[nodiscard]] int EndOnSignal();
 
     // ---- Window chrome and activity indicators ----
     [[nodiscard]] QRegion MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX,
@@ -334,7 +336,8 @@ public:
     [[nodiscard]] const QString &ConfigWarning() const { return m_configWarning; }
 
     // ---- Tally matrix files, reset and refresh ----
-    void cmdSaveMatrix_Click();
+    // True when the file was written.
+    bool cmdSaveMatrix_Click();
     // True when the file was written whole; on failure the operator is told and an
     // existing file is left as it was.
     bool SaveAllMappings(const QString &TallyFile);
@@ -352,6 +355,13 @@ public:
     void cmdInit_Click();
     void ResetAndClearAll();
     void cmdRefresh_Click();
+
+    // ---- Unsaved offline work ----
+    // Routes changed offline (edited, loaded, cleared) since the last save or table read.
+    [[nodiscard]] bool HasUnsavedWork() const;
+    // Before the program ends at the operator's word ("X", a close from the desktop): with
+    // unsaved work the operator saves it, discards it or cancels the end. True to end.
+    bool MayEndProgram();
 
 signals:
     // "X": the program ends at once, closing nothing first.
@@ -419,6 +429,16 @@ private:
     void LoadChosenTallyFile(const QString &LoadMode);
     bool MayReplaceAllRoutes(const QString &TallyFile, qsizetype Routes);
     void ShowFileMessage(const QString &Title, const QString &Text);
+    // The records an offline save writes: the window's table without the outputs of no route.
+    [[nodiscard]] QStringList OfflineRecords() const;
+    // The last tally matrix file loaded or saved, whole path; "" when none.
+    QString m_lastTallyFile;
+
+    // ---- Unsaved offline work (private) ----
+    void MarkTableChanged();
+    // True when nothing is lost: nothing was unsaved, or a recovery file holds it.
+    bool SaveForRecovery();
+    bool m_tableChangedOffline = false;
 
     // ---- Application shell (private) ----
     [[nodiscard]] double twipsPerPixelX() const;

@@ -109,6 +109,10 @@ void frmVorn6Main::focusInEvent(QFocusEvent *event)
 // Any close request but "X": the secondary windows go first.
 void frmVorn6Main::closeEvent(QCloseEvent *event)
 {
+    if (!MayEndProgram()) {
+        event->ignore();
+        return;
+    }
     if (Verbose) {
         Verbose->close();
     }
@@ -121,7 +125,9 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmVorn6Main::EndOnSignal()
+int frmVorn6Main::EndOnSignal()
 {
-    cmdClose_Click();
+    // A table reading that is running stops after its current entry.
+    DownloadActive = false;
+    return SaveForRecovery() ? 0 : 1;
 }

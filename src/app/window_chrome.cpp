@@ -33,6 +33,9 @@ QRegion frmVorn6Main::MakeWindowRegion(float ScaleX, float ScaleY, int16_t Offse
 
 void frmVorn6Main::cmdClose_Click()
 {
+    if (!MayEndProgram()) {
+        return;
+    }
     // A table reading that is running stops after its current entry instead of
     // holding the program open to its end.
     DownloadActive = false;

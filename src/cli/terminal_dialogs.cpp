@@ -35,6 +35,9 @@ MsgAnswer JobAnswer(const MessageBoxRequest &request, const QStringList &jobQues
         return jobs ? MsgAnswer::Ok : MsgAnswer::Cancel;
     case MsgButtons::YesNo:
         return jobs ? MsgAnswer::Yes : MsgAnswer::No;
+    case MsgButtons::SaveDiscardCancel:
+        // A job's table is the device's or a file's, never work of an operator's.
+        return MsgAnswer::Discard;
     }
     return MsgAnswer::Cancel;
 }

@@ -15,7 +15,8 @@
 // The answer a job without an operator gives: Yes or OK to a question whose title the job
 // has taken on as its own (a backup replaces its file, a restore the system's table);
 // every other question the answer that overwrites, clears and retries nothing (No,
-// Cancel); a box with OK alone, OK.
+// Cancel); a box with OK alone, OK; Save, Discard, Cancel before closing, Discard, so that
+// a job never keeps itself running.
 [[nodiscard]] MsgAnswer JobAnswer(const MessageBoxRequest &request, const QStringList &jobQuestions);
 
 // The boxes of a job run without a window: each one becomes its line on stderr and gets

@@ -27,6 +27,7 @@ void frmVorn6Main::ResetAndClearAll()
         EnableUnits();
     }
     ClearLocalMaps();
+    MarkTableChanged();
     UpdateListBox1();
     lblFileName->setText(QString());
 }

@@ -44,6 +44,7 @@ void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
         if (QFileInfo::exists(path)) {
             if (LoadMatrixMappings(path, LoadMode)) {
                 lblFileName->setText(ParseFilename(path));
+                m_lastTallyFile = path;
             }
         } else {
             ShowFileMessage(QStringLiteral("File Error"), QStringLiteral("File does not exist"));
@@ -76,6 +77,7 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
         lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
         const int16_t row = FindOutputMapping();
         LocalMaps.set(row, record);
+        MarkTableChanged();
         Z = FindInputSourceMapping();
         OutMaps.set(row, QString::number(Z));
         ++k;
@@ -129,6 +131,7 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
             EnableUnits();
         } else {
             ClearLocalMaps();
+            MarkTableChanged();
         }
     }
 

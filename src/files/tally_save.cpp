@@ -8,25 +8,28 @@
 #include <QFileInfo>
 #include <QLabel>
 
-void frmVorn6Main::cmdSaveMatrix_Click()
+bool frmVorn6Main::cmdSaveMatrix_Click()
 {
     // A save during a table download would read the table inside that reading.
     if (m_readingTable) {
-        return;
+        return false;
     }
     if (Online) {
         MapTableCompress();
     }
     QString path;
     ShowSaveTallyDialog(path);
+    bool saved = false;
     if (!path.isEmpty() && MayOverwrite(path)) {
-        const bool saved = SaveAllMappings(path);
+        saved = SaveAllMappings(path);
         UpdateListBox1();
         if (saved) {
             lblFileName->setText(ParseFilename(path));
+            m_lastTallyFile = path;
         }
     }
     List1->setFocus();
+    return saved;
 }
 
 QString frmVorn6Main::ShowSaveTallyDialog(QString &FileName)
@@ -56,11 +59,7 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
             records.append(RawMaps.value(k));
         }
     } else {
-        for (int k = 1; k <= OutputCount; ++k) {
-            if (!LocalMaps.value(k).isEmpty()) {
-                records.append(LocalMaps.value(k));
-            }
-        }
+        records = OfflineRecords();
     }
     if (reason.isEmpty()) {
         reason = WriteTallyFile(TallyFile, records);
@@ -71,6 +70,8 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
                             .arg(TallyFile, reason));
         return false;
     }
+    // The file holds the table now, or the device does after its reading.
+    m_tableChangedOffline = false;
     if (Online && TableLongerThanFile()) {
         ShowFileMessage(
             QStringLiteral("File Incomplete"),
@@ -79,6 +80,13 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
                 .arg(TallyFile));
     }
     return true;
+}
+
+QStringList frmVorn6Main::OfflineRecords() const
+{
+    QStringList records = WindowTableRecords();
+    records.removeAll(QString());
+    return records;
 }
 
 QString frmVorn6Main::ReadTableForSave()

@@ -8,7 +8,9 @@ enum class MsgButtons
 {
     Ok,
     OkCancel,
-    YesNo
+    YesNo,
+    // Save, Discard, Cancel: the question before work that is not saved would be lost.
+    SaveDiscardCancel
 };
 enum class MsgIcon
 {
@@ -20,7 +22,9 @@ enum class MsgAnswer
     Ok,
     Cancel,
     Yes,
-    No
+    No,
+    Save,
+    Discard
 };
 
 struct MessageBoxRequest

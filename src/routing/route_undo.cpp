@@ -37,6 +37,7 @@ void frmVorn6Main::RecordRouteChange(int OutputRow, const QString &Before)
     if (m_holdRouteChanges || after == Before) {
         return;
     }
+    MarkTableChanged();
     RouteUndo->push(new RouteChange(*this, OutputRow, Before, after));
 }
 
@@ -64,6 +65,7 @@ void frmVorn6Main::ApplyRoute(int OutputRow, const QString &RouteString)
     List1->selectRow(k - 1);
     if (ok) {
         LocalMaps.set(k, CurrentMapstring);
+        MarkTableChanged();
         ShowMappingInList(k);
     }
     GetOutChannel();

@@ -90,8 +90,10 @@ bool frmVorn6Main::GetAllRawMappings()
     cmdCancelDownload->hide();
     if (answered) {
         MapStrings = int16_t(n - 1);
-        // The table is the device's now: earlier changes no longer apply to it.
+        // The table is the device's now: earlier changes no longer apply to it, and
+        // those made offline are gone from the window.
         RouteUndo->clear();
+        m_tableChangedOffline = false;
     } else {
         RestoreTable(before);
     }

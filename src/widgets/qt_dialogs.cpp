@@ -16,6 +16,10 @@ QMessageBox::StandardButton standardButton(MsgAnswer answer)
         return QMessageBox::Yes;
     case MsgAnswer::No:
         return QMessageBox::No;
+    case MsgAnswer::Save:
+        return QMessageBox::Save;
+    case MsgAnswer::Discard:
+        return QMessageBox::Discard;
     }
     return QMessageBox::Ok;
 }
@@ -50,15 +54,28 @@ MsgAnswer QtDialogs::messageBox(const MessageBoxRequest &request)
     case MsgButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case MsgButtons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     box.setDefaultButton(standardButton(request.defaultButton));
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    // A box taken down without a button (the program ending under it) drops no work.
+    if (request.buttons == MsgButtons::SaveDiscardCancel && box.clickedButton() == nullptr) {
+        return MsgAnswer::Cancel;
+    }
+    switch (pressed) {
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
     case QMessageBox::Yes:
         return MsgAnswer::Yes;
     case QMessageBox::No:
         return MsgAnswer::No;
+    case QMessageBox::Save:
+        return MsgAnswer::Save;
+    case QMessageBox::Discard:
+        return MsgAnswer::Discard;
     default:
         return MsgAnswer::Ok;
     }

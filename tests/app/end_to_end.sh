@@ -51,35 +51,20 @@ channel_readout_changed() {
         [ "$(compare -metric AE "$work/channel_before.png" "$work/channel_after.png" null: 2>&1 || true)" != 0 ]
 }
 # Clicks at a place of the main window (createControls), from where the window stands on the screen.
-click() {
-    eval "$(xdotool getwindowgeometry --shell "$main_window")"
-    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
-}
+click() { click_in "$main_window" "$@"; }
 keys() {
     xdotool windowfocus --sync "$main_window"
     xdotool key --delay 100 "$@"
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.out" 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-# The X keyboard library copies names with strndup from buffers without a terminator,
-# which is correct but trips the sanitizer's strict string checks.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-fi
+start_xvfb 1024x768 || fail "Xvfb did not start"
 # The single-instance lock and the file dialog's history stay inside this run.
 export XDG_RUNTIME_DIR="$work/run"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 cd "$work"
 
-prog="$work/program"
-mkdir "$prog"
-cp "$app" "$prog/vorn6"
-sed "s|^CommDevice=.*|CommDevice=$prog/vorn6-link|" "$examples/Vorn6.ini" >"$prog/Vorn6.ini"
+make_program_dir "$app" "$examples/Vorn6.ini"
 entries=$(grep -c '^\[' "$examples/demo.vn6")
 
 # Each entry of a table reading answers after 100 ms, so that the device can be pulled

@@ -142,6 +142,11 @@ void tst_JobTexts::jobAnswer_data()
     QTest::newRow("overwrite question of the job") << MsgButtons::YesNo << true << MsgAnswer::Yes;
     QTest::newRow("clear question: not cleared") << MsgButtons::OkCancel << false << MsgAnswer::Cancel;
     QTest::newRow("clear question of the job") << MsgButtons::OkCancel << true << MsgAnswer::Ok;
+    // Cancel would keep the job running; Save would write the window's table over the job's file.
+    QTest::newRow("unsaved work: the job ends")
+        << MsgButtons::SaveDiscardCancel << false << MsgAnswer::Discard;
+    QTest::newRow("unsaved work, taken on: still ends")
+        << MsgButtons::SaveDiscardCancel << true << MsgAnswer::Discard;
 }
 
 void tst_JobTexts::jobAnswer()
@@ -151,7 +156,8 @@ void tst_JobTexts::jobAnswer()
     QFETCH(MsgAnswer, answer);
 
     // The default button a box offers does not sway the answer.
-    for (const MsgAnswer defaultButton : {MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Yes, MsgAnswer::No}) {
+    for (const MsgAnswer defaultButton : {MsgAnswer::Ok, MsgAnswer::Cancel, MsgAnswer::Yes, MsgAnswer::No,
+                                          MsgAnswer::Save, MsgAnswer::Discard}) {
         const MessageBoxRequest box{QStringLiteral("text"), QStringLiteral("Some Title"), buttons,
                                     defaultButton, MsgIcon::None};
         const QStringList own = jobsOwn ? QStringList{QStringLiteral("Some Title")} : QStringList{};

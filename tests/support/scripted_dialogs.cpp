@@ -52,6 +52,12 @@ QStringList ScriptedDialogs::unusedAnswers() const
         case MsgAnswer::No:
             unused.append(QStringLiteral("answer No"));
             break;
+        case MsgAnswer::Save:
+            unused.append(QStringLiteral("answer Save"));
+            break;
+        case MsgAnswer::Discard:
+            unused.append(QStringLiteral("answer Discard"));
+            break;
         }
     }
     for (const QString &path : m_paths) {

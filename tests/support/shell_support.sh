@@ -34,3 +34,32 @@ wait_for() {
     done
     return 1
 }
+
+# A private X screen of $1 (WIDTHxHEIGHT) that the program draws on: DISPLAY names it and Qt
+# uses it. Returns non-zero when Xvfb does not start.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.out" 2>&1 &
+    pids+=($!)
+    wait_for 10 test -s "$work/display" || return 1
+    export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+    # The X keyboard library copies names with strndup from buffers without a terminator,
+    # which is correct but trips the sanitizer's strict string checks.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    fi
+}
+
+# Clicks window $1 at $2, $3, counted from where the window stands on the screen.
+click_in() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+
+# The program $1 in a directory of its own, "$prog", with the configuration $2 whose device
+# is the link "$prog/vorn6-link" (for vorn6-sim --link).
+make_program_dir() {
+    prog="$work/program"
+    mkdir "$prog"
+    cp "$1" "$prog/vorn6"
+    sed "s|^CommDevice=.*|CommDevice=$prog/vorn6-link|" "$2" >"$prog/Vorn6.ini"
+}

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The built configurator ended by a signal, as a service manager or a logout ends it: vorn6
+# in a program directory of its own, online to vorn6-sim holding the example table, gets
+# the signal; it must exit 0 with the serial port's lock file and the single-instance lock
+# removed. Cases:
+#   TERM, INT, HUP     the signal once the start-up has read the whole table (offscreen)
+#   TERM_while_reading the signal in the middle of the start-up's table reading (offscreen)
+#   TERM_unsaved       under Xvfb: the operator goes offline and changes a route, "X" asks
+#                      about it and is cancelled, then the signal: the unsaved table is in a
+#                      recovery file named on stderr
+# Usage: signal_end.sh VORN6 VORN6_SIM OUTPUT_DIR CASE. Exits 77 (skipped) without Xvfb for
+# TERM_unsaved.
+set -euo pipefail
+app=$(realpath "$1")
+sim=$(realpath "$2")
+out=$(realpath "$3")
+case_name=$4
+examples=$(cd "$(dirname "$0")/../../examples" && pwd)
+
+source "$(dirname "$0")/../support/shell_support.sh"
+unsaved=false
+[ "$case_name" = TERM_unsaved ] && unsaved=true
+if $unsaved; then
+    need_tools Xvfb xdotool import
+fi
+
+fail() {
+    echo "FAIL ($case_name): $*"
+    for log in "$work"/*.out "$work"/*.err; do
+        [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
+    done
+    exit 1
+}
+
+lines() { cut -f2 "$work/sim.log"; }
+# grep reads to the end: a pipe cut short would fail under pipefail.
+received() { lines | grep -xF "$1" >/dev/null; }
+ended() { ! kill -0 "$1"; }
+
+# QSerialPort's lock file: "LCK.." and the device path with "/" as "_", in the first lock
+# folder of the system that exists.
+lock_name="LCK..$(tr / _ <<<"$work/program/vorn6-link")"
+serial_locks() {
+    for dir in /var/lock /etc/locks /var/spool/locks /var/spool/uucp /tmp /var/lock/lockdev /run/lock; do
+        [ -e "$dir/$lock_name" ] && echo "$dir/$lock_name"
+    done
+    return 0
+}
+instance_lock="$work/run/vorn-six.lock"
+
+export XDG_RUNTIME_DIR="$work/run"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_DATA_HOME="$work/data"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+cd "$work"
+make_program_dir "$app" "$examples/Vorn6.ini"
+entries=$(grep -c '^\[' "$examples/demo.vn6")
+
+sim_args=(--table "$examples/demo.vn6" --link "$prog/vorn6-link" --log "$work/sim.log")
+signal=${case_name%%_*}
+if [ "$case_name" = TERM_while_reading ]; then
+    # Each entry answers after 100 ms: the reading is under way when the signal comes.
+    sim_args+=(--delay 100 --only RawMap)
+fi
+"$sim" "${sim_args[@]}" >"$work/sim.out" 2>&1 &
+pids+=($!)
+wait_for 10 test -e "$prog/vorn6-link" || fail "the simulator made no device"
+
+if $unsaved; then
+    start_xvfb 1024x768 || fail "Xvfb did not start"
+else
+    export QT_QPA_PLATFORM=offscreen
+fi
+
+"$prog/vorn6" >"$work/vorn6.out" 2>"$work/vorn6.err" &
+app_pid=$!
+pids+=("$app_pid")
+if [ "$case_name" = TERM_while_reading ]; then
+    wait_for 20 received 'RawMap 3\r\n' || fail "the start-up did not read the table"
+else
+    wait_for 20 received "RawMap $((entries + 1))\\r\\n" || fail "the start-up did not read the whole table"
+fi
+[ -n "$(serial_locks)" ] || fail "no lock file for the serial port while running"
+[ -e "$instance_lock" ] || fail "no single-instance lock while running"
+
+if $unsaved; then
+    wait_for 20 xdotool search --name '^Vorn Six$' || fail "no window titled Vorn Six"
+    main_window=$(xdotool search --name '^Vorn Six$' | head -n1)
+    click() { click_in "$main_window" "$@"; }
+    # The online button takes the program offline; output 1 is routed to input 2 there.
+    click 100 50
+    xdotool windowfocus --sync "$main_window"
+    xdotool key --delay 100 Right Right Return
+    # "X" asks; Escape is Cancel, and the program runs on.
+    click 544 49
+    wait_for 10 xdotool search --name '^Unsaved Changes$' || fail "X did not ask about the unsaved routes"
+    import -window root "$out/signal_end_unsaved_question.png" || fail "no screenshot of the question"
+    box=$(xdotool search --name '^Unsaved Changes$' | head -n1)
+    xdotool windowfocus --sync "$box"
+    xdotool key Escape
+    wait_for 10 bash -c '! xdotool search --name "^Unsaved Changes$"' || fail "Escape left the question open"
+    kill -0 "$app_pid" || fail "Cancel ended the program"
+    lines | grep '^Map' >/dev/null && fail "the offline route was sent to the device"
+fi
+
+kill -s "$signal" "$app_pid"
+wait_for 10 ended "$app_pid" || fail "SIG$signal did not end the program"
+status=0
+wait "$app_pid" || status=$?
+[ "$status" -eq 0 ] || fail "SIG$signal: exit status $status"
+[ -z "$(serial_locks)" ] || fail "SIG$signal left the serial lock file $(serial_locks)"
+[ ! -e "$instance_lock" ] || fail "SIG$signal left the single-instance lock"
+if [ "$case_name" = TERM_while_reading ]; then
+    received "RawMap $((entries + 1))\\r\\n" && fail "the reading went on to its end after the signal"
+fi
+
+recovery_line='^vorn6: the routes changed offline and not saved were written to '
+if $unsaved; then
+    recovery=$(sed -n "s|${recovery_line}||p" "$work/vorn6.err")
+    [ -n "$recovery" ] || fail "no recovery file named on stderr"
+    [[ "$recovery" == "$XDG_DATA_HOME"/vorn6/tally-matrix-recovered-*.vn6 ]] ||
+        fail "the recovery file $recovery is not in the user's data directory"
+    # The example table in output order, output 1 now routed to input 2, as Save writes it.
+    sed '1s/.*/[1][1][1][2][1][0][0][0]\r/' "$examples/demo.vn6" >"$work/expected.vn6"
+    cmp "$work/expected.vn6" "$recovery" || fail "the recovery file does not hold the unsaved table"
+else
+    grep -q 'routes changed offline' "$work/vorn6.err" && fail "a recovery line with nothing unsaved"
+    [ -z "$(find "$XDG_DATA_HOME" "$work" -maxdepth 3 -name '*-recovered-*')" ] || fail "a recovery file with nothing unsaved"
+fi
+echo "SIG$signal ($case_name): exit 0, locks removed"
