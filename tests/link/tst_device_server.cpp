@@ -117,7 +117,7 @@ QString schemeOf(Mode mode)
 
 } // namespace
 
-class TestDeviceServer : public QObject
+class tst_DeviceServer : public QObject
 {
     Q_OBJECT
 
@@ -138,7 +138,7 @@ private:
     int m_tables = 0;
 };
 
-QString TestDeviceServer::writeTable(const QStringList &table)
+QString tst_DeviceServer::writeTable(const QStringList &table)
 {
     const QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
     QFile file(path);
@@ -149,14 +149,14 @@ QString TestDeviceServer::writeTable(const QStringList &table)
     return path;
 }
 
-void TestDeviceServer::sameExchangeAsThePty_data()
+void tst_DeviceServer::sameExchangeAsThePty_data()
 {
     QTest::addColumn<Mode>("mode");
     QTest::newRow("raw") << Mode::Raw;
     QTest::newRow("rfc2217") << Mode::Rfc2217;
 }
 
-void TestDeviceServer::sameExchangeAsThePty()
+void tst_DeviceServer::sameExchangeAsThePty()
 {
     QFETCH(Mode, mode);
     const QStringList simArgs{QStringLiteral("--table"), writeTable(Table)};
@@ -187,14 +187,14 @@ void TestDeviceServer::sameExchangeAsThePty()
     QCOMPARE(h.w().cmdOnline->text(), QStringLiteral("Online"));
 }
 
-void TestDeviceServer::nothingListening_data()
+void tst_DeviceServer::nothingListening_data()
 {
     sameExchangeAsThePty_data();
 }
 
 // A device server that is down: the port does not open, the box names the address and
 // why, and the start-up goes on offline.
-void TestDeviceServer::nothingListening()
+void tst_DeviceServer::nothingListening()
 {
     QFETCH(Mode, mode);
     WindowFixture h(RoutingConfig(4, 8), {}, ShortWaitTimes);
@@ -227,7 +227,7 @@ void TestDeviceServer::nothingListening()
     QCOMPARE(h.sim.receivedLines(), QStringList());
 }
 
-void TestDeviceServer::serverKilledMidRead_data()
+void tst_DeviceServer::serverKilledMidRead_data()
 {
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<bool>("clickOnline");
@@ -240,7 +240,7 @@ void TestDeviceServer::serverKilledMidRead_data()
 // ser2net dies while the window reads the table: the reading ends with "Comm Error!", the
 // window still answers keys and shows the link lost; once ser2net is back, the next command
 // gets through with no click, or going offline and online again finds it.
-void TestDeviceServer::serverKilledMidRead()
+void tst_DeviceServer::serverKilledMidRead()
 {
     QFETCH(Mode, mode);
     QFETCH(bool, clickOnline);
@@ -302,14 +302,14 @@ void TestDeviceServer::serverKilledMidRead()
     QCOMPARE(int(w.MapStrings), entries);
 }
 
-void TestDeviceServer::serverThatNeverAnswers_data()
+void tst_DeviceServer::serverThatNeverAnswers_data()
 {
     sameExchangeAsThePty_data();
 }
 
 // A server that takes the connection and then says nothing: each command waits out its
 // one deadline and fails, and the line is not taken for lost.
-void TestDeviceServer::serverThatNeverAnswers()
+void tst_DeviceServer::serverThatNeverAnswers()
 {
     QFETCH(Mode, mode);
     QTcpServer server;
@@ -337,5 +337,5 @@ void TestDeviceServer::serverThatNeverAnswers()
     QCOMPARE(h.sim.receivedLines(), QStringList());
 }
 
-QTEST_MAIN(TestDeviceServer)
+QTEST_MAIN(tst_DeviceServer)
 #include "tst_device_server.moc"
