@@ -45,6 +45,12 @@ void verifyBox(const MessageBoxRequest &box, const QString &text, const QString 
     QCOMPARE(box.icon, icon);
 }
 
+// The example an installed program brings: share/doc/vorn6/examples beside its bin folder.
+QString exampleBeside(const QString &programDir)
+{
+    return QDir::cleanPath(programDir + u"/../share/doc/vorn6/examples/Vorn6.ini"_s);
+}
+
 QStringList numbered(const QString &word, int count)
 {
     QStringList keys;
@@ -91,7 +97,7 @@ void tst_StartUp::fileMissing()
               QStringLiteral(
                   "Cannot locate Vorn6.ini file in program directory\r\nPlease aquire a Vorn6.ini file for "
                   "this tally system and copy it into the program directory\r\nLooked in: ") +
-                  places + QLatin1String(". Example: ") + InstalledExampleConfig(h.dir.path()),
+                  places + QLatin1String(". Example: ") + exampleBeside(h.dir.path()),
               QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgIcon::None);
     QVERIFY(!h.port.isOpen());
     QVERIFY(!h.w().isVisible());
@@ -163,7 +169,7 @@ void tst_StartUp::missingConfigOption()
     const MessageBoxRequest &box = h.dialogs.shown().first();
     QCOMPARE(box.title, QStringLiteral("File Missing"));
     QVERIFY2(box.text.endsWith(QLatin1String("\r\nLooked in: ") + named + QLatin1String(". Example: ") +
-                               InstalledExampleConfig(h.dir.path())),
+                               exampleBeside(h.dir.path())),
              qPrintable(box.text));
     QCOMPARE(h.w().SystemName, QString());
     QVERIFY(!h.port.isOpen());

@@ -147,7 +147,7 @@ void tst_WindowChrome::lampsAndFlash()
 
     SetBackColour(w.cmdMapIt, Colours::Red);
     w.Timer3->start();
-    QTRY_COMPARE(BackColour(w.cmdMapIt), ButtonFace());
+    QTRY_COMPARE(BackColour(w.cmdMapIt), SystemButtonFace());
     for (QTimer *timer : {w.Timer2, w.Timer3, w.Timer4}) {
         QVERIFY(!timer->isActive());
     }

@@ -6,8 +6,6 @@
 // longer than the time-outs of its commands add up to, still answers the keyboard, keeps
 // in its copy of the table only what the device answered, and never loses a file.
 
-#include "files/tally_records.h"
-#include "routing/route_string.h"
 #include "support/window_fixture.h"
 
 #include <QElapsedTimer>
@@ -15,8 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <map>
-#include <optional>
+#include <algorithm>
 #include <utility>
 
 namespace FaultMatrix {
@@ -32,17 +29,40 @@ enum class Family
     Unfinished
 };
 
+// An output's address: unit and channel.
+using Output = std::pair<int, int>;
+
+// One entry of a device's table and the output it routes. The output is worked out here
+// by hand from the device's rule (the k-th "[" opens field k; at most three characters
+// after it hold its number), never with the program's own reader, so that a fault there
+// shows. Output unit 0: the entry names no output, the device's end of the table.
+struct TableEntry
+{
+    QString text;
+    Output output;
+    bool fileRecord = true; // a load takes it from a file: "[" first, an output unit above 0
+};
+
+inline QStringList Texts(const QList<TableEntry> &table)
+{
+    QStringList texts;
+    for (const TableEntry &entry : table) {
+        texts.append(entry.text);
+    }
+    return texts;
+}
+
 struct DeviceFault
 {
     const char *tag;
     Family family;
-    QStringList simArgs;  // fault options; N in --silent-after/--hangup-after counts faulted lines
-    QStringList table;    // the device's table, or the file that a load reads
-    bool commandsTimeOut; // each faulted command may run to the time-out
-    bool tableArrives;    // a reading gets every readable entry of the table
-    bool answersProbe;    // at start-up, with every line faulted, the probe still draws an answer
-    bool savesOnline;     // the reading ends at the device's own end of the table, so a save writes
-    bool stopsLoad;       // a route command of a load draws no answer at all
+    QStringList simArgs;     // fault options; N in --silent-after/--hangup-after counts faulted lines
+    QList<TableEntry> table; // the device's table, or the file that a load reads
+    bool commandsTimeOut;    // each faulted command may run to the time-out
+    bool tableArrives;       // a reading gets every readable entry of the table
+    bool answersProbe;       // at start-up, with every line faulted, the probe still draws an answer
+    bool savesOnline;        // the reading ends at the device's own end of the table, so a save writes
+    bool stopsLoad;          // a route command of a load draws no answer at all
     bool deviceReturns = false;
     bool lateAnswer = false; // an answer lands after its command gave up
 };
@@ -64,37 +84,42 @@ inline QStringList Config()
             QStringLiteral("Input 4=PVW 1,2,1")};
 }
 
-inline QStringList HealthyTable()
+inline QList<TableEntry> HealthyTable()
 {
-    return {QStringLiteral("[1][1][1][1][1][0][0][0]"), QStringLiteral("[1][2][1][3][1][2][1][1]"),
-            QStringLiteral("[2][1][1][2][1][0][0][0]")};
+    return {{u"[1][1][1][1][1][0][0][0]"_s, {1, 1}},
+            {u"[1][2][1][3][1][2][1][1]"_s, {1, 2}},
+            {u"[2][1][1][2][1][0][0][0]"_s, {2, 1}}};
 }
 
 // A table as someone edited it by hand: tolerated oddities, markup, a line without any
 // field (its output unit reads 0: the end of the table for a reading) and routes after it.
-inline QStringList HandEditedTable()
+inline QList<TableEntry> HandEditedTable()
 {
-    return {
-        QStringLiteral("[1][1][1][2][1][0][0][0]"),     QStringLiteral("  [ 1][002][1][3][1][0][0][0]"),
-        QStringLiteral("<b>Cam</b> [1][3][2][1"),       QStringLiteral("[1234][5][6][7][1][0][0][0][9][9]"),
-        QStringLiteral("route to cam 4 fixed by hand"), QStringLiteral("[2][1][1][1][1][0][0][0]")};
+    return {{u"[1][1][1][2][1][0][0][0]"_s, {1, 1}},
+            {u"  [ 1][002][1][3][1][0][0][0]"_s, {1, 2}},
+            {u"<b>Cam</b> [1][3][2][1"_s, {1, 3}, false},
+            {u"[1234][5][6][7][1][0][0][0][9][9]"_s, {123, 5}},
+            {u"route to cam 4 fixed by hand"_s, {0, 0}, false},
+            {u"[2][1][1][1][1][0][0][0]"_s, {2, 1}}};
 }
 
 // More entries than the program's tables hold; the first ones feed configured outputs.
-inline QStringList OversizedTable()
+inline QList<TableEntry> OversizedTable()
 {
-    QStringList table = HealthyTable();
+    QList<TableEntry> table = HealthyTable();
     for (int channel = 1; table.size() < 1005; ++channel) {
-        table.append(QStringLiteral("[9][%1][1][1][1][0][0][0]").arg(channel));
+        table.append({u"[9][%1][1][1][1][0][0][0]"_s.arg(channel), {9, channel}});
     }
     return table;
 }
 
-inline QStringList DuplicatedTable()
+inline QList<TableEntry> DuplicatedTable()
 {
-    return {QStringLiteral("[1][1][1][1][1][0][0][0]"), QStringLiteral("[1][2][1][2][1][0][0][0]"),
-            QStringLiteral("[1][1][2][1][1][0][0][0]"), QStringLiteral("[1][2][1][3][1][2][1][2]"),
-            QStringLiteral("[1][1][1][4][1][0][0][0]")};
+    return {{u"[1][1][1][1][1][0][0][0]"_s, {1, 1}},
+            {u"[1][2][1][2][1][0][0][0]"_s, {1, 2}},
+            {u"[1][1][2][1][1][0][0][0]"_s, {1, 1}},
+            {u"[1][2][1][3][1][2][1][2]"_s, {1, 2}},
+            {u"[1][1][1][4][1][0][0][0]"_s, {1, 1}}};
 }
 
 inline const QList<DeviceFault> &Faults()
@@ -212,19 +237,13 @@ inline void AddRows(Family family)
     }
 }
 
-inline std::pair<int, int> OutputOf(const QString &route)
+// The entries a reading of this table can deliver: up to the first one that names no
+// output (the device's end of the table), at most 999.
+inline QList<TableEntry> ReadablePrefix(const QList<TableEntry> &table)
 {
-    const RouteFields f = ParseRouteString(route);
-    return {f.outUnit, f.outChannel};
-}
-
-// The entries a reading of this table can deliver: up to the first one whose output unit
-// reads 0 (the device's end of the table), at most 999.
-inline QStringList ReadablePrefix(const QStringList &table)
-{
-    QStringList prefix;
-    for (const QString &entry : table) {
-        if (prefix.size() == 999 || OutputOf(entry).first == 0) {
+    QList<TableEntry> prefix;
+    for (const TableEntry &entry : table) {
+        if (prefix.size() == 999 || entry.output.first == 0) {
             break;
         }
         prefix.append(entry);
@@ -232,29 +251,27 @@ inline QStringList ReadablePrefix(const QStringList &table)
     return prefix;
 }
 
-// The route each output has after these entries, the later entry winning; an input unit
-// of 0 or less is no route.
-inline std::map<std::pair<int, int>, RouteFields> RoutesOf(const QStringList &entries)
+// The text of the last of these entries that routes the output, "" when none does.
+inline QString LastRouteOf(const QList<TableEntry> &entries, const Output &output)
 {
-    std::map<std::pair<int, int>, RouteFields> routes;
-    for (const QString &entry : entries) {
-        const RouteFields f = ParseRouteString(entry);
-        if (f.outUnit == 0) {
-            continue;
-        }
-        if (f.inUnit <= 0) {
-            routes.erase({f.outUnit, f.outChannel});
-        } else {
-            routes[{f.outUnit, f.outChannel}] = f;
+    QString last;
+    for (const TableEntry &entry : entries) {
+        if (entry.output == output) {
+            last = entry.text;
         }
     }
-    return routes;
+    return last;
 }
 
-inline bool SameRoute(const RouteFields &a, const RouteFields &b)
+// A tally file holding these lines, each followed by CR LF; written here, not with the
+// program's own writer, so that a fault in that shows.
+inline QByteArray FileBytesOf(const QStringList &lines)
 {
-    return a.inUnit == b.inUnit && a.inChannel == b.inChannel && a.boolMode == b.boolMode &&
-           (a.boolMode == 0 || (a.boolInUnit == b.boolInUnit && a.boolInChannel == b.boolInChannel));
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toLatin1() + "\r\n";
+    }
+    return bytes;
 }
 
 // One cell: the window on its own simulator, the device's table written for it.
@@ -278,7 +295,7 @@ public:
             args += {QStringLiteral("--only"), onlyPrefix};
         }
         if (deviceHoldsTable) {
-            args += {QStringLiteral("--table"), writeFile(QStringLiteral("device.vn6"), fault.table)};
+            args += {QStringLiteral("--table"), writeFile(QStringLiteral("device.vn6"), Texts(fault.table))};
         }
         if (fault.deviceReturns || fault.simArgs.contains(QStringLiteral("--hangup-after"))) {
             // A fixed path, so that the port opens the device again when it comes back, and
@@ -295,7 +312,7 @@ public:
         const QString path = files.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(TallyFileBytes(records));
+            file.write(FileBytesOf(records));
         }
         return path;
     }
@@ -326,32 +343,32 @@ public:
     // and every output shows the route of the last entry read for it, nothing else.
     void checkReadCopy(bool online)
     {
-        const QStringList readable = ReadablePrefix(sim().tableEntries());
+        QList<TableEntry> device;
+        for (const QString &text : sim().tableEntries()) {
+            const auto known = std::find_if(fault.table.cbegin(), fault.table.cend(),
+                                            [&text](const TableEntry &entry) { return entry.text == text; });
+            QVERIFY2(known != fault.table.cend(),
+                     qPrintable(u"not an entry of the fault's table: "_s + text));
+            device.append(*known);
+        }
+        const QList<TableEntry> readable = ReadablePrefix(device);
         const int read = w().MapStrings;
         QVERIFY2(read >= 0 && read <= readable.size(), qPrintable(QString::number(read)));
         if (fault.tableArrives && online) {
             QCOMPARE(read, int(readable.size()));
         }
         for (int n = 1; n <= read; ++n) {
-            QCOMPARE(w().RawMaps.value(n), readable.at(n - 1));
+            QCOMPARE(w().RawMaps.value(n), readable.at(n - 1).text);
         }
-        const QStringList entries = readable.mid(0, read);
-        checkLocalMaps(entries, [&entries](const std::pair<int, int> &output) {
-            QString last;
-            for (const QString &entry : entries) {
-                if (OutputOf(entry) == output) {
-                    last = entry;
-                }
-            }
-            return last;
-        });
+        const QList<TableEntry> entries = readable.mid(0, read);
+        checkLocalMaps([&entries](const Output &output) { return LastRouteOf(entries, output); });
     }
 
     // Every configured output's LocalMaps is the text expected for it ("" for none).
-    template <typename Expected> void checkLocalMaps(const QStringList &, Expected expected)
+    template <typename Expected> void checkLocalMaps(Expected expected)
     {
         for (int k = 1; k <= w().OutputCount; ++k) {
-            const std::pair<int, int> output{w().OutUnits.value(k), w().OutChannels.value(k)};
+            const Output output{w().OutUnits.value(k), w().OutChannels.value(k)};
             QCOMPARE(w().LocalMaps.value(k), expected(output));
         }
     }

@@ -26,12 +26,6 @@ private:
 namespace {
 // RawMaps holds a load's records in slots 0..999.
 constexpr qsizetype LoadCapacity = 1000;
-
-// The records of a file whose text the load reads.
-QStringList Records(const QStringList &lines)
-{
-    return TallyRecords(TallyFileBytes(lines));
-}
 } // namespace
 
 void tst_FaultLoad::cell()
@@ -40,11 +34,13 @@ void tst_FaultLoad::cell()
     const DeviceFault &f = Faults().at(fault);
     Cell cell(f, QStringLiteral("Map"), 0, false);
     QVERIFY(cell.harness->goOnline());
-    const QString path = cell.writeFile(QStringLiteral("load.vn6"), f.table);
-    const QStringList records = Records(f.table);
+    // Each line of the file is one record.
+    const QString path = cell.writeFile(QStringLiteral("load.vn6"), Texts(f.table));
+    const QList<TableEntry> &records = f.table;
     const bool tooMany = records.size() > LoadCapacity;
     // A file with lines that are not route strings is refused before anything is sent.
-    if (FirstForeignLine(TallyFileBytes(f.table)).number > 0) {
+    if (std::any_of(records.cbegin(), records.cend(),
+                    [](const TableEntry &entry) { return !entry.fileRecord; })) {
         cell.dialogs().answer(MsgAnswer::Ok);
         QVERIFY(!cell.w().LoadMatrixMappings(path, QStringLiteral("Full")));
         QCOMPARE(cell.dialogs().shown().value(0).title, QStringLiteral("File Error"));
@@ -68,15 +64,10 @@ void tst_FaultLoad::cell()
     // now shows. A stopped load took fewer than the file holds, a finished one all it can.
     qsizetype loaded = std::min(records.size(), LoadCapacity);
     const auto matches = [&cell, &records](qsizetype count) {
+        const QList<TableEntry> taken = records.mid(0, count);
         for (int k = 1; k <= cell.w().OutputCount; ++k) {
-            const std::pair<int, int> output{cell.w().OutUnits.value(k), cell.w().OutChannels.value(k)};
-            QString last;
-            for (const QString &record : records.mid(0, count)) {
-                if (OutputOf(record) == output) {
-                    last = record;
-                }
-            }
-            if (cell.w().LocalMaps.value(k) != last) {
+            const Output output{cell.w().OutUnits.value(k), cell.w().OutChannels.value(k)};
+            if (cell.w().LocalMaps.value(k) != LastRouteOf(taken, output)) {
                 return false;
             }
         }
@@ -92,16 +83,12 @@ void tst_FaultLoad::cell()
     } else {
         QCOMPARE(loaded, std::min(records.size(), LoadCapacity));
     }
-    // What the program shows as routed, the device holds.
-    const auto device = RoutesOf(cell.sim().tableEntries());
+    // What the program shows as routed, the device holds: the record's very text, since
+    // these files hold their routes as the device writes them.
+    const QStringList device = cell.sim().tableEntries();
     for (int k = 1; k <= cell.w().OutputCount; ++k) {
-        const RouteFields shown = ParseRouteString(cell.w().LocalMaps.value(k));
-        if (shown.inUnit <= 0) {
-            continue;
-        }
-        const auto held = device.find({shown.outUnit, shown.outChannel});
-        QVERIFY2(held != device.end() && SameRoute(held->second, shown),
-                 qPrintable(cell.w().LocalMaps.value(k)));
+        const QString shown = cell.w().LocalMaps.value(k);
+        QVERIFY2(shown.isEmpty() || device.contains(shown), qPrintable(shown));
     }
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();

@@ -59,7 +59,7 @@ void tst_FaultSave::cell()
         for (int n = 1; n <= cell.w().MapStrings; ++n) {
             written.append(cell.w().RawMaps.value(n));
         }
-        QCOMPARE(FileBytes(path), TallyFileBytes(written));
+        QCOMPARE(FileBytes(path), FileBytesOf(written));
         QCOMPARE(cell.w().lblFileName->text(), QStringLiteral("studio.vn6"));
         QCOMPARE(cell.dialogs().shown().size(), oversized ? 2 : 1);
         if (oversized) {

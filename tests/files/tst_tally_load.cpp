@@ -1,4 +1,3 @@
-#include "files/tally_records.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
@@ -176,11 +175,13 @@ void tst_TallyLoad::moreThan1000RecordsLoadsTheFirst1000()
     QVERIFY(h.readConfig());
     h.w().show();
     QStringList records;
+    QByteArray bytes;
     for (int n = 1; n <= 1001; ++n) {
         records.append(QStringLiteral("[3][4][1][1][1][0][0][0]%1").arg(n));
+        bytes += records.last().toLatin1() + "\r\n";
     }
     const QString path = h.dir.filePath(QStringLiteral("big.vn6"));
-    QVERIFY(writeBytes(path, TallyFileBytes(records)));
+    QVERIFY(writeBytes(path, bytes));
     h.dialogs.chooseFile(path);
     h.dialogs.answer(MsgAnswer::Ok);
 

@@ -166,7 +166,7 @@ void tst_TallyRecords::writeThenReadGivesTheRecords()
     const QString path = dir.filePath(u"show"_s);
     const QStringList records{u"[3][4][1][2][1][0][0][0]"_s, u"[5][6][1][2][1][7][8][2]"_s};
     QCOMPARE(WriteTallyFile(path, records), QString());
-    QCOMPARE(fileBytes(path), TallyFileBytes(records));
+    QCOMPARE(fileBytes(path), QByteArray("[3][4][1][2][1][0][0][0]\r\n[5][6][1][2][1][7][8][2]\r\n"));
     const TallyFileContents read = ReadTallyFile(path);
     QCOMPARE(read.error, QString());
     QCOMPARE(read.records, records);

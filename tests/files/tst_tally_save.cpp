@@ -1,4 +1,3 @@
-#include "files/tally_records.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
@@ -215,8 +214,7 @@ void tst_TallySave::onlineSaveWritesDeviceOrder()
     QCOMPARE(h.sim.linesSinceMark(),
              (QStringList{u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s,
                           u"RawMap 4\\r\\n"_s, u"RawMap 5\\r\\n"_s, u"RawMap 6\\r\\n"_s}));
-    QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
-    QCOMPARE(TallyRecords(fileBytes(path)).size(), 5);
+    QCOMPARE(fileBytes(path), DeviceTable);
     QCOMPARE(h.w().MapStrings, int16_t(5));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("online.vn6"));
 }
@@ -246,7 +244,9 @@ void tst_TallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
     QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(h.w().MapStrings, int16_t(3));
-    QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries().mid(0, 3)));
+    QCOMPARE(fileBytes(path), QByteArray("[4][1][2][1][1][0][0][0]\r\n"
+                                         "[3][5][1][2][1][0][0][0]\r\n"
+                                         "[3][4][1][1][1][2][2][1]\r\n"));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("part.vn6"));
 }
 
@@ -282,7 +282,7 @@ void tst_TallySave::fileButtonsDuringTheDownloadDoNothing()
     QCOMPARE(h.sim.linesSinceMark(),
              (QStringList{u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s,
                           u"RawMap 4\\r\\n"_s, u"RawMap 5\\r\\n"_s, u"RawMap 6\\r\\n"_s}));
-    QCOMPARE(fileBytes(path), TallyFileBytes(h.sim.tableEntries()));
+    QCOMPARE(fileBytes(path), DeviceTable);
 }
 
 QTEST_MAIN(tst_TallySave)

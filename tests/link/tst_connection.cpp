@@ -1,7 +1,5 @@
 #include "support/window_fixture.h"
 
-#include "common/plain_tool_tip.h"
-#include "link/identity.h"
 #include "widgets/colours.h"
 
 #include <QCheckBox>
@@ -60,8 +58,12 @@ void tst_Connection::probeAnswered()
     verifyOnlineControls(h.w(), true);
     QVERIFY2(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")), qPrintable(h.w().MainCPUVersion));
     QCOMPARE(h.w().InfoString, h.w().MainCPUVersion + QLatin1String("   V 7. 4   Studio A   Com 2"));
-    QCOMPARE(h.w().lblMainVersionInfo->toolTip(), PlainToolTip(h.w().InfoString));
-    QCOMPARE(h.w().lblVersionInfo->toolTip(), PlainToolTip(ProgramVersionText()));
+    // Shown as plain text: blanks kept, the line break as a break.
+    QCOMPARE(h.w().lblMainVersionInfo->toolTip(),
+             u"<p style='white-space:pre'>MAIN V207 VORN SIX<br>   V 7. 4   Studio A   Com 2</p>"_s);
+    QCOMPARE(
+        h.w().lblVersionInfo->toolTip(),
+        u"<p style='white-space:pre'>Version  7. 4. 2<br>Vorn Six configurator for tally routing systems</p>"_s);
     QCOMPARE(h.w().lblError->text(), QString());
     QVERIFY(h.dialogs.shown().isEmpty());
 }

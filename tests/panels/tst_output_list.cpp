@@ -175,7 +175,7 @@ void tst_OutputList::selectionShowsTheTestState()
 
     QTest::keyClick(w.List1, Qt::Key_Up);
     QVERIFY(!w.chkTest->isChecked());
-    QCOMPARE(BackColour(w.cmdTest), ButtonFace());
+    QCOMPARE(BackColour(w.cmdTest), SystemButtonFace());
     QCOMPARE(TextColour(w.chkTest), Colours::Black);
     QCOMPARE(w.List1->rowTextColour(1), Colours::ListText);
 }

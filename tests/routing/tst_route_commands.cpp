@@ -209,11 +209,11 @@ void tst_RouteCommands::everySetFlashesMapTally()
 
     frmVorn6Main &w = h->w();
     w.Online = online;
-    QCOMPARE(BackColour(w.cmdMapIt), ButtonFace());
+    QCOMPARE(BackColour(w.cmdMapIt), SystemButtonFace());
     run(w, op, args);
     QCOMPARE(BackColour(w.cmdMapIt), Colours::Red);
     QVERIFY(w.Timer3->isActive());
-    QTRY_COMPARE(BackColour(w.cmdMapIt), ButtonFace());
+    QTRY_COMPARE(BackColour(w.cmdMapIt), SystemButtonFace());
     QVERIFY(!w.Timer3->isActive());
 }
 

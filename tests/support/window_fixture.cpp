@@ -1,7 +1,9 @@
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPalette>
 
 WaitTimes ProductWaitTimes()
 {
@@ -12,6 +14,11 @@ WaitTimes ProductWaitTimes()
 WaitTimes WindowWaitTimes()
 {
     return {ProductWaitTimes().answerTimeoutMs, 20};
+}
+
+QColor SystemButtonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
 }
 
 QStringList RoutingConfig(int outputs, int inputs)

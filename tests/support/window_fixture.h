@@ -7,6 +7,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 
+#include <QColor>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -38,6 +39,10 @@ inline constexpr WaitTimes ShortWaitTimes{1000, 20};
 #else
 inline constexpr WaitTimes ShortWaitTimes{500, 20};
 #endif
+
+// The colour of a button nobody has coloured: the system's, taken from Qt rather than
+// from the program's colours.
+QColor SystemButtonFace();
 
 using UnitChannel = QPair<int, int>;
 

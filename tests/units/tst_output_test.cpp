@@ -67,7 +67,7 @@ void tst_OutputTest::testButtonLightsWhileHeld()
     m->release(w.cmdTest, Qt::LeftButton);
     QCOMPARE(m->lines(), OffLines);
     verifyUnderTest(4, false);
-    QCOMPARE(BackColour(w.cmdTest), ButtonFace());
+    QCOMPARE(BackColour(w.cmdTest), SystemButtonFace());
     QVERIFY(!m->sim.dump().contains(QStringLiteral("lit 3 5")));
     QVERIFY(!m->sim.dump().contains(QStringLiteral("disabled 3 5")));
 }
@@ -152,7 +152,7 @@ void tst_OutputTest::latchShowsAgainOnReselect()
     QCOMPARE(w.List1->selectedRow(), 6);
     QVERIFY(!w.chkTest->isChecked());
     QCOMPARE(TextColour(w.chkTest), Colours::Black);
-    QCOMPARE(BackColour(w.cmdTest), ButtonFace());
+    QCOMPARE(BackColour(w.cmdTest), SystemButtonFace());
     verifyUnderTest(4, true);
 
     for (int i = 0; i < 3; ++i) {
@@ -175,7 +175,7 @@ void tst_OutputTest::offlineSendsNothing()
     QVERIFY(m->lines().isEmpty());
     verifyUnderTest(4, false);
     QVERIFY(!w.chkTest->isChecked());
-    QCOMPARE(BackColour(w.cmdTest), ButtonFace());
+    QCOMPARE(BackColour(w.cmdTest), SystemButtonFace());
 
     // A test started online is not ended while offline.
     w.Online = true;
