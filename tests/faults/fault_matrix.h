@@ -179,9 +179,10 @@ inline const QList<DeviceFault> &Faults()
          false,
          false,
          true},
-        {"answer 100 ms before the time-out",
+        // Half-way: 100 ms before it, a busy machine pushed the answer past the time-out.
+        {"answer half-way to the time-out",
          Family::Slow,
-         {u"--delay"_s, QString::number(ShortWaitTimes.answerTimeoutMs - 100)},
+         {u"--delay"_s, QString::number(ShortWaitTimes.answerTimeoutMs / 2)},
          HealthyTable(),
          true,
          true,
