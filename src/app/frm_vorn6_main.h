@@ -487,5 +487,5 @@ private:
     };
     [[nodiscard]] TableCopy CopyOfTable() const;
     void RestoreTable(const TableCopy &Copy);
-    [[nodiscard]] static QString TableNotReadText();
+    [[nodiscard]] static QString TableNotReadText(bool RoutesShown);
 };

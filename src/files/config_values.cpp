@@ -106,28 +106,24 @@ EnabledUnitsSplit SplitEnabledUnits(const QString &value)
 
 QString EnabledUnitsWarning(const EnabledUnitsSplit &split)
 {
-    QStringList lines;
+    if (split.notUnits.isEmpty() && split.repeated.isEmpty()) {
+        return {};
+    }
+    QStringList lines{QStringLiteral("Entries of EnabledUnits in the Vorn6.ini file were skipped:")};
     if (!split.notUnits.isEmpty()) {
-        lines.append(
-            QStringLiteral("EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers "
-                           "from 1 to %1: ")
-                .arg(HighestUnit) +
-            entryList(split.notUnits));
+        lines.append(QStringLiteral("- not a unit number from 1 to %1: ").arg(HighestUnit) +
+                     entryList(split.notUnits));
     }
     if (!split.repeated.isEmpty()) {
-        lines.append(QStringLiteral("EnabledUnits in the Vorn6.ini file lists units more than once: ") +
-                     entryList(split.repeated));
-    }
-    if (lines.isEmpty()) {
-        return {};
+        lines.append(QStringLiteral("- listed more than once: ") + entryList(split.repeated));
     }
     QStringList units;
     for (const int16_t unit : split.units) {
         units.append(QString::number(unit));
     }
-    lines.append(units.isEmpty() ? QStringLiteral("These entries were skipped; no unit is enabled.")
-                                 : QStringLiteral("These entries were skipped; the units enabled are ") +
-                                       units.join(QLatin1String(", ")) + u'.');
+    lines.append(units.isEmpty()
+                     ? QStringLiteral("No unit is enabled.")
+                     : QStringLiteral("Units enabled: ") + units.join(QLatin1String(", ")) + u'.');
     return lines.join(QLatin1String("\r\n"));
 }
 

@@ -93,7 +93,7 @@ bool frmVorn6Main::MayReplaceAllRoutes(const QString &TallyFile, qsizetype Route
     const MessageBoxRequest question{
         QStringLiteral(
             "%1 holds %2.\nLoading it replaces every route of the tally system: all of its routes are "
-            "cleared first.")
+            "cleared first. Cancel leaves the system as it is.")
             .arg(TallyFile, count),
         QStringLiteral("Load Tally Matrix"), MsgButtons::OkCancel, MsgAnswer::Cancel, MsgIcon::None};
     return m_platform.dialogs->messageBox(question) == MsgAnswer::Ok;
@@ -101,14 +101,11 @@ bool frmVorn6Main::MayReplaceAllRoutes(const QString &TallyFile, qsizetype Route
 
 bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode)
 {
-    lblDownloading->setText(QString());
-    EnableControls(false);
-
     // The whole file is read before anything is changed, so that a file that cannot be
-    // read leaves the device and the table as they were.
+    // read leaves the device and the table as they were. Its refusal and the question
+    // come over the window as it was, not over a window busy with a load that never ran.
     const TallyFileContents file = ReadTallyFile(TallyFile);
     if (!file.error.isEmpty()) {
-        EnableControls(true);
         ShowFileMessage(
             QStringLiteral("File Error"),
             QStringLiteral(
@@ -117,9 +114,10 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
         return false;
     }
     if (Online && LoadMode == QLatin1String("Full") && !MayReplaceAllRoutes(TallyFile, file.records.size())) {
-        EnableControls(true);
         return false;
     }
+    lblDownloading->setText(QString());
+    EnableControls(false);
     // Undoing a change made before the load would overwrite the file's route.
     RouteUndo->clear();
     const qsizetype recordsInFile = file.records.size();

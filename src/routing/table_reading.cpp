@@ -134,8 +134,12 @@ void frmVorn6Main::SyncWithVornSix()
     }
     UpdateListBox1();
     if (!answered && !m_readingTable) {
-        m_platform.dialogs->messageBox({TableNotReadText(), QStringLiteral("Table Not Read"), MsgButtons::Ok,
-                                        MsgAnswer::Ok, MsgIcon::Information});
+        bool routesShown = false;
+        for (int k = 1; k <= OutputCount && !routesShown; ++k) {
+            routesShown = !LocalMaps.value(k).isEmpty();
+        }
+        m_platform.dialogs->messageBox({TableNotReadText(routesShown), QStringLiteral("Table Not Read"),
+                                        MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
     }
 }
 
@@ -144,9 +148,13 @@ void frmVorn6Main::cmdCancelDownload_Click()
     DownloadActive = false;
 }
 
-QString frmVorn6Main::TableNotReadText()
+// At start-up no route was shown before: an empty list would look like a system without routes.
+QString frmVorn6Main::TableNotReadText(bool RoutesShown)
 {
-    return QStringLiteral(
-        "The tally system did not answer when its routing table was asked for.\n"
-        "The list still shows the routes it showed before; the system's routes may differ.");
+    return QStringLiteral("The tally system did not answer when its routing table was asked for.\n") +
+           (RoutesShown
+                ? QStringLiteral("The list still shows the routes it showed before; the system's routes "
+                                 "may differ.")
+                : QStringLiteral("Its routes are not known, so the list shows none. Refresh reads the "
+                                 "table again."));
 }

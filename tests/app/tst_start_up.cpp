@@ -215,9 +215,9 @@ void tst_StartUp::unusableUnitsNamedOnce()
     QVERIFY(h.w().StartUp());
     QCOMPARE(h.dialogs.shown().size(), 1);
     verifyBox(h.dialogs.shown().first(),
-              u"EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 to 50: "
-              "\"x\", \"99999\"\r\nEnabledUnits in the Vorn6.ini file lists units more than once: \"1\"\r\n"
-              "These entries were skipped; the units enabled are 1, 2, 3, 4."_s,
+              u"Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+              "- not a unit number from 1 to 50: \"x\", \"99999\"\r\n- listed more than once: \"1\"\r\n"
+              "Units enabled: 1, 2, 3, 4."_s,
               u"Configuration Warning"_s, MsgButtons::Ok, MsgIcon::Information);
     QVERIFY(h.w().Online);
     QCOMPARE(int(h.w().EnabledUnitCount), 4);

@@ -55,6 +55,11 @@ void tst_FaultStartup::cell()
     } else if (tableUnanswered) {
         QCOMPARE(cell.dialogs().shown().size(), 1);
         QCOMPARE(cell.dialogs().shown().at(0).title, QStringLiteral("Table Not Read"));
+        // Nothing was shown before: the box does not speak of routes the list still shows.
+        QCOMPARE(cell.dialogs().shown().at(0).text,
+                 QStringLiteral("The tally system did not answer when its routing table was asked for.\n"
+                                "Its routes are not known, so the list shows none. Refresh reads the table "
+                                "again."));
     } else {
         QVERIFY(cell.dialogs().shown().isEmpty());
     }

@@ -146,31 +146,28 @@ void tst_ConfigValues::enabledUnitsWarning_data()
                            << "";
     QTest::newRow("wrong entries")
         << "1, 2,x,3;4,,\n99999"
-        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 to 50: \"x\", "
-           "\"99999\"\r\nThese entries were skipped; the units enabled are 1, 2, 3, 4.";
+        << "Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+           "- not a unit number from 1 to 50: \"x\", \"99999\"\r\nUnits enabled: 1, 2, 3, 4.";
     QTest::newRow("duplicates") << "5,5,6"
-                                << "EnabledUnits in the Vorn6.ini file lists units more than once: \"5\"\r\n"
-                                   "These entries were skipped; the units enabled are 5, 6.";
-    QTest::newRow("both")
-        << "0,7,7"
-        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from "
-           "1 to 50: \"0\"\r\nEnabledUnits in the Vorn6.ini file lists units more than once: "
-           "\"7\"\r\nThese entries were skipped; the units enabled are 7.";
-    QTest::newRow("none left")
-        << "COM1"
-        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers "
-           "from 1 to 50: \"COM1\"\r\nThese entries were skipped; no unit is enabled.";
+                                << "Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+                                   "- listed more than once: \"5\"\r\nUnits enabled: 5, 6.";
+    QTest::newRow("both") << "0,7,7"
+                          << "Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+                             "- not a unit number from 1 to 50: \"0\"\r\n- listed more than once: \"7\"\r\n"
+                             "Units enabled: 7.";
+    QTest::newRow("none left") << "COM1"
+                               << "Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+                                  "- not a unit number from 1 to 50: \"COM1\"\r\nNo unit is enabled.";
     QTest::newRow("a long entry is cut")
         << "abcdefghijklmnopqrstuvwxyz,1"
-        << QString::fromUtf8(
-               "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 "
-               "to 50: \"abcdefghijklmnopqrst\u2026\"\r\nThese entries were skipped; the units "
-               "enabled are 1.");
+        << QString::fromUtf8("Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+                             "- not a unit number from 1 to 50: \"abcdefghijklmnopqrst\u2026\"\r\n"
+                             "Units enabled: 1.");
     QTest::newRow("ten named, the rest counted")
         << "a,b,c,d,e,f,g,h,i,j,k,l,3"
-        << "EnabledUnits in the Vorn6.ini file lists entries that are not unit numbers from 1 to 50: \"a\", "
-           "\"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\" and 2 more\r\nThese "
-           "entries were skipped; the units enabled are 3.";
+        << "Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+           "- not a unit number from 1 to 50: \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\", "
+           "\"i\", \"j\" and 2 more\r\nUnits enabled: 3.";
 }
 
 void tst_ConfigValues::enabledUnitsWarning()

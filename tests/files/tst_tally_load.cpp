@@ -276,9 +276,15 @@ void tst_TallyLoad::fullLoadQuestion()
     QVERIFY(writeBytes(path, "[3][5][1][2][1][0][0][0]\r\n[4][2][1][1][1][2][1][1]\r\n"));
     h.dialogs.chooseFile(path);
     h.dialogs.answer(answer);
+    // The question comes over the window as it is, not over one already busy loading.
+    bool windowAsItWas = false;
+    h.dialogs.whileShown = [&h, &windowAsItWas](const MessageBoxRequest &) {
+        windowAsItWas = h.w().lblTallyOutputs->isVisible() && h.w().cmdMapIt->isEnabled();
+    };
 
     QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
 
+    QVERIFY(windowAsItWas);
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().at(0);
     QCOMPARE(box.title, QStringLiteral("Load Tally Matrix"));

@@ -158,7 +158,10 @@ void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest box = h.dialogs.shown().at(0);
     QCOMPARE(box.title, QStringLiteral("Table Not Read"));
-    QVERIFY(box.text.contains(QLatin1String("did not answer")));
+    QCOMPARE(box.text,
+             QStringLiteral("The tally system did not answer when its routing table was asked for.\n"
+                            "The list still shows the routes it showed before; the system's routes "
+                            "may differ."));
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QCOMPARE(w.List1->rowText(0), rows.at(0));
     QCOMPARE(w.List1->rowText(1), rows.at(1));

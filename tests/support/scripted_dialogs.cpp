@@ -5,6 +5,9 @@
 MsgAnswer ScriptedDialogs::messageBox(const MessageBoxRequest &request)
 {
     m_shown.append(request);
+    if (whileShown) {
+        whileShown(request);
+    }
     if (m_answers.isEmpty()) {
         const QByteArray what =
             "unexpected message box \"" + request.title.toUtf8() + "\": " + request.text.toUtf8();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Answers the program's modal boxes in place of the operator, from queues filled by the
 // test, and records every box it was shown. A box or file dialog that no answer was
 // queued for fails the test and is answered with its default button (or "").
@@ -20,6 +22,8 @@ public:
     };
 
     void answer(MsgAnswer answer) { m_answers.enqueue(answer); }
+    // Runs while each box is up, before it is answered: what the window shows under it.
+    std::function<void(const MessageBoxRequest &)> whileShown;
     void chooseFile(const QString &path) { m_paths.enqueue(path); }
 
     MsgAnswer messageBox(const MessageBoxRequest &request) override;
