@@ -16,6 +16,8 @@ namespace {
 
 // Where a fitted cell keeps the width its text was measured at.
 constexpr int WidthRole = Qt::UserRole + 1;
+// More distinct cell texts than a list of 999 routes has.
+constexpr qsizetype MeasuredTextsKept = 4096;
 
 } // namespace
 
@@ -248,14 +250,25 @@ void MultiColumnList::setCells(QTreeWidgetItem *item, const QString &text)
     }
 }
 
-int MultiColumnList::textWidth(const QString &text) const
+// Cells repeat the same few texts (" 5", "&"): each is measured once per font.
+int MultiColumnList::textWidth(const QString &text)
 {
-    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    const auto known = m_textWidths.constFind(text);
+    if (known != m_textWidths.cend()) {
+        return *known;
+    }
+    const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    if (m_textWidths.size() >= MeasuredTextsKept) {
+        m_textWidths.clear();
+    }
+    m_textWidths.insert(text, width);
+    return width;
 }
 
 // Every fitted column's samples and cells measured again at the current font.
 void MultiColumnList::measureFittedCells()
 {
+    m_textWidths.clear();
     m_cellWidths.clear();
     for (auto it = m_fitSamples.cbegin(); it != m_fitSamples.cend(); ++it) {
         QMap<int, int> &widths = m_cellWidths[it.key()];

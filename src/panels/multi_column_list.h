@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -80,13 +81,14 @@ protected:
 private:
     void setCells(QTreeWidgetItem *item, const QString &text);
     void applyColumnWidths();
-    [[nodiscard]] int textWidth(const QString &text) const;
+    [[nodiscard]] int textWidth(const QString &text);
     void measureFittedCells();
 
     QList<int> m_units;
     // The fitted columns' samples, and how many of their cells have each width.
     QMap<int, QStringList> m_fitSamples;
     QMap<int, QMap<int, int>> m_cellWidths;
+    QHash<QString, int> m_textWidths;
     bool m_rowPressed = false;
     int m_nameColumn = 0;
     QString m_typed;
