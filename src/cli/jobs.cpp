@@ -312,7 +312,8 @@ private:
             return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
         }
         if (!m_window.ConfigWarning().isEmpty()) {
-            ReportOnTerminal(QStringLiteral("Configuration Warning: ") + m_window.ConfigWarning());
+            ReportOnTerminal(BoxLine({m_window.ConfigWarning(), QStringLiteral("Configuration Warning"),
+                                      MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information}));
         }
         QStringList fileRecords;
         int status = ExitStatus::Success;

@@ -178,6 +178,7 @@ private slots:
     void compareListsExactlyTheChangedOutputs();
     void restoreStopsAtARefusedRoute();
     void dryRunPrintsTheLoadAndSendsNothing();
+    void skippedUnitsNamedOnStderr();
 
     void sendPrintsTheAnswer();
     void sendWithoutAnAnswerExits1();
@@ -423,6 +424,35 @@ void tst_Jobs::dryRunPrintsTheLoadAndSendsNothing()
     QCOMPARE(load.first(), QStringLiteral("Init\\r\\n"));
     QVERIFY(load.contains(QStringLiteral("OR 3 5 1 1\\r\\n")));
     QVERIFY(load.contains(QStringLiteral("ClrMap 4  1\\r\\n")));
+}
+
+// A job names the EnabledUnits entries it skipped in one line on stderr, and does its job
+// with the units that remain.
+void tst_Jobs::skippedUnitsNamedOnStderr()
+{
+    JobFixture f(DeviceTable);
+    f.harness.port.close();
+    QStringList keys = IniKeys;
+    keys.replaceInStrings(QStringLiteral("EnabledUnits=1,2"), QStringLiteral("EnabledUnits=1;2 x 2"));
+    f.harness.writeIni(
+        QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + f.harness.sim.devicePath()} +
+        keys);
+    const QString line = QStringLiteral(
+        "vorn6: Configuration Warning: Entries of EnabledUnits in the Vorn6.ini file were skipped: - not a "
+        "unit number from 1 to 50: \"x\" - listed more than once: \"2\" Units enabled: 1, 2.\n");
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    QVERIFY(writeBytes(approved, ApprovedFile));
+
+    const JobResult dry = f.program.run({QStringLiteral("restore"), approved, QStringLiteral("--dry-run")});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(dry.err.startsWith(line) && dry.err.count(QLatin1String("Configuration Warning")) == 1,
+             qPrintable(dry.err));
+    QVERIFY(dry.out.startsWith(QLatin1String("Init\nUenable  1\nUenable  2\nMap ")));
+
+    const JobResult backup = f.program.run({QStringLiteral("backup"), f.path(QStringLiteral("b.vn6"))});
+    QCOMPARE(backup.exitCode, 0);
+    QCOMPARE(backup.err, line);
+    QCOMPARE(fileBytes(f.path(QStringLiteral("b.vn6"))), DeviceTable);
 }
 
 void tst_Jobs::sendPrintsTheAnswer()
