@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -47,8 +47,8 @@ QStringList listeningInodes(quint16 port)
 
 } // namespace
 
-Ser2netProcess::Ser2netProcess(const QString &devicePath, Mode mode)
-    : m_devicePath(QFileInfo(devicePath).canonicalFilePath()), m_mode(mode)
+Ser2netProcess::Ser2netProcess(const QString &devicePath, Mode mode, Tuning tuning)
+    : m_devicePath(QFileInfo(devicePath).canonicalFilePath()), m_mode(mode), m_tuning(tuning)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("ser2net.out")), QIODevice::Append);
@@ -68,9 +68,10 @@ QString Ser2netProcess::address() const
 
 bool Ser2netProcess::writeConfig() const
 {
+    const bool low = m_tuning == Tuning::LowLatency;
+    const QString tcp = low ? QStringLiteral("tcp(nodelay)") : QStringLiteral("tcp");
+    const QString accepter = m_mode == Mode::Raw ? tcp : QStringLiteral("telnet(rfc2217),") + tcp;
     // "local": a pty has no modem lines to watch or set.
-    const QString accepter =
-        m_mode == Mode::Raw ? QStringLiteral("tcp") : QStringLiteral("telnet(rfc2217),tcp");
     const QString yaml = QStringLiteral("connection: &tally\n"
                                         "  accepter: %1,127.0.0.1,%2\n"
                                         "  connector: serialdev,%3,9600n81,local\n"
@@ -78,7 +79,8 @@ bool Ser2netProcess::writeConfig() const
                                         "    kickolduser: true\n")
                              .arg(accepter)
                              .arg(m_port)
-                             .arg(m_devicePath);
+                             .arg(m_devicePath) +
+                         (low ? QStringLiteral("    chardelay: false\n") : QString());
     QFile file(m_dir.filePath(QStringLiteral("ser2net.yaml")));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(yaml.toUtf8()) == yaml.size();
 }
@@ -132,7 +134,7 @@ bool Ser2netProcess::start()
         }
         const QDeadlineTimer deadline(StartMsecs);
         while (!listening() && m_process.state() == QProcess::Running && !deadline.hasExpired()) {
-            QTest::qSleep(10);
+            QThread::msleep(10);
         }
         if (listening()) {
             return true;

@@ -16,8 +16,18 @@ public:
         Rfc2217
     };
 
+    // How ser2net passes the device's bytes on. Its defaults hold them for two character
+    // times after the last one (chardelay) and coalesce small writes (Nagle): each answer
+    // comes a few milliseconds late. LowLatency, as the README's configuration: nodelay on
+    // the accepter and chardelay off, each byte goes out as it comes.
+    enum class Tuning
+    {
+        Defaults,
+        LowLatency
+    };
+
     // devicePath: the simulator's pty (a link is followed: ser2net wants the real path).
-    Ser2netProcess(const QString &devicePath, Mode mode);
+    Ser2netProcess(const QString &devicePath, Mode mode, Tuning tuning = Tuning::LowLatency);
     ~Ser2netProcess();
     Ser2netProcess(const Ser2netProcess &) = delete;
     Ser2netProcess &operator=(const Ser2netProcess &) = delete;
@@ -42,6 +52,7 @@ private:
     QTemporaryDir m_dir;
     QString m_devicePath;
     Mode m_mode;
+    Tuning m_tuning;
     quint16 m_port = 0;
     QProcess m_process;
     QString m_error;
