@@ -251,8 +251,7 @@ void tst_DeviceServer::serverKilledMidRead()
     }
     WindowFixture h(RoutingConfig(4, 8),
                     {QStringLiteral("--table"), writeTable(table), QStringLiteral("--delay"),
-                     QStringLiteral("20"), QStringLiteral("--only"), QStringLiteral("RawMap")},
-                    ShortWaitTimes);
+                     QStringLiteral("20"), QStringLiteral("--only"), QStringLiteral("RawMap")});
     Ser2netProcess server(h.sim.devicePath(), mode);
     QVERIFY2(server.start(), qPrintable(server.error()));
     h.useAddress(server.address());
@@ -299,7 +298,9 @@ void tst_DeviceServer::serverKilledMidRead()
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
     QVERIFY(h.markSimLog());
     w.SyncWithVornSix();
-    QCOMPARE(int(w.MapStrings), entries);
+    QVERIFY2(int(w.MapStrings) == entries,
+             qPrintable(h.sim.linesSinceMark().join(u' ') + QLatin1String(" | ") + w.lblError->text() +
+                        QLatin1String(" | ") + w.IBuffer));
 }
 
 void tst_DeviceServer::serverThatNeverAnswers_data()
