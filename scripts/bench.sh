@@ -2,15 +2,17 @@
 # The benchmark command: installs what is missing, builds the default preset, runs every
 # benchmark and prints one table: each figure, its baseline measured in the same run, the
 # ratio and the target. Options: --repeat N (runs per figure, the median counts) and
-# --quick (one run each, for a first look). Figures are never pass/fail of a build.
+# --quick (one run each and a soak of 100 000 exchanges instead of a million, for a first
+# look). Figures are never pass/fail of a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 repeat=()
+soak=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --repeat) repeat=(--repeat "$2"); shift 2 ;;
-        --quick) repeat=(--repeat 1); shift ;;
+        --quick) repeat=(--repeat 1); soak=(--exchanges 100000); shift ;;
         *) echo "usage: scripts/bench.sh [--repeat N | --quick]" >&2; exit 2 ;;
     esac
 done
@@ -26,14 +28,18 @@ figures=$(mktemp)
 trap 'rm -rf "$runtime" "$figures"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 
-benches=(bench_table_read bench_device_server bench_backup bench_idle_cpu bench_redraw_load bench_startup)
+benches=(bench_table_read bench_device_server bench_backup bench_idle_cpu bench_redraw_load bench_startup bench_soak)
 for b in "${benches[@]}"; do
     if [ ! -x "$bin/$b" ]; then
         printf 'FIGURE\t%s: not built\t-\t-\t-\t-\t-\n' "$b" >>"$figures"
         continue
     fi
     echo "running $b ..." >&2
-    if ! "$bin/$b" "${repeat[@]}" | grep '^FIGURE' >>"$figures"; then
+    args=("${repeat[@]}")
+    if [ "$b" = bench_soak ]; then
+        args=("${soak[@]}")
+    fi
+    if ! "$bin/$b" "${args[@]}" | grep '^FIGURE' >>"$figures"; then
         printf 'FIGURE\t%s: failed\t-\t-\t-\t-\t-\n' "$b" >>"$figures"
     fi
 done

@@ -78,14 +78,16 @@ protected:
 class BenchWindow
 {
 public:
-    BenchWindow(const QString &devicePath, const QStringList &iniKeys)
+    // dataDir: where the console keeps its history; "" keeps it in memory.
+    BenchWindow(const QString &devicePath, const QStringList &iniKeys, const QString &dataDir = {})
     {
         writeCrLfFile(dir.filePath(QStringLiteral("Vorn6.ini")),
                       QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} +
                           iniKeys);
         port.setAddress(ParseDeviceAddress(devicePath, {}).address);
-        window = std::make_unique<frmVorn6Main>(
-            Platform{&port, &dialogs, &clock, ConfigSearchInput{dir.path(), {}, {}, {}, {}}, {}});
+        Platform platform{&port, &dialogs, &clock, ConfigSearchInput{dir.path(), {}, {}, {}, {}}, {}};
+        platform.dataDir = dataDir;
+        window = std::make_unique<frmVorn6Main>(platform);
     }
 
     frmVorn6Main &w() { return *window; }
