@@ -5,7 +5,9 @@
 // events and the paints of both windows run between the ticks as in the program. Now and
 // then the console sends a line of its own and the spinner moves to another unit.
 // The process's resident memory, open descriptors and threads are read from /proc/self
-// after a warm-up and at the end.
+// after a warm-up and at the end, each time with the poll paused until the threads that
+// Qt's raster painting starts for large fills have ended (they are Qt's, come and go with
+// the painting, and would make a count meaningless), and along the way without a pause.
 #include "support/bench_support.h"
 #include "support/bench_window.h"
 
@@ -42,6 +44,8 @@ constexpr int Samples = 10;
 constexpr qsizetype StatusBits = 32;
 constexpr double KiBPerMiB = 1024.0;
 constexpr double AllowedGrowthMiB = 1.0;
+// Time for the three windows' first paint.
+constexpr int FirstPaintMs = 1'000;
 // Qt's pools end a thread after 30 s without work.
 constexpr int PoolExpiryMs = 35'000;
 
@@ -227,13 +231,18 @@ private:
     bool m_up = true;
 };
 
+void runEventsFor(int ms)
+{
+    QEventLoop idle;
+    QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+    idle.exec();
+}
+
 // Runs events with the poll stopped until the threads of Qt's own pools have ended
 // (they end after 30 s without work), so that a count holds what the program keeps.
 Usage settledUsage()
 {
-    QEventLoop idle;
-    QTimer::singleShot(PoolExpiryMs, &idle, &QEventLoop::quit);
-    idle.exec();
+    runEventsFor(PoolExpiryMs);
     return usage();
 }
 
@@ -299,6 +308,8 @@ int main(int argc, char *argv[])
             nextSample += sampleEvery;
         }
     });
+    runEventsFor(FirstPaintMs);
+    Bench::note(QStringLiteral("windows open and drawn, before the warm-up: ") + describe(0, usage(), 0));
     soak.runUntil(WarmUpExchanges);
     const Usage start = settledUsage();
     warmedUp = soak.exchanges;
