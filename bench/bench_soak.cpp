@@ -136,21 +136,6 @@ QString describe(qint64 exchanges, const Usage &u, double seconds)
         .arg(u.threads);
 }
 
-qint64 exchangeCount(const QStringList &arguments)
-{
-    const qsizetype at = arguments.indexOf(QStringLiteral("--exchanges"));
-    if (at >= 0 && at + 1 < arguments.size()) {
-        bool ok = false;
-        const qint64 value = arguments[at + 1].toLongLong(&ok);
-        if (ok && value > 0) {
-            return value;
-        }
-        Bench::note(QStringLiteral("--exchanges needs a whole number above 0"));
-        return -1;
-    }
-    return DefaultExchanges;
-}
-
 // Runs the poll and counts the exchanges as the controls cause them.
 class Soak
 {
@@ -267,7 +252,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const qint64 total = exchangeCount(app.arguments());
+    const qint64 total = Bench::countOption(app.arguments(), QStringLiteral("--exchanges"), DefaultExchanges);
     if (total < 0) {
         return 2;
     }
@@ -336,12 +321,13 @@ int main(int argc, char *argv[])
                     .arg(w.Verbose->txtIBuffer->toPlainText().size()));
 
     const QString over = QStringLiteral(" over %1 exchanges").arg(soaked);
+    const QString after = QStringLiteral(" after %1 exchanges").arg(soaked);
     Bench::printFigure(QStringLiteral("RSS growth") + over, double(end.rssKiB - start.rssKiB) / KiBPerMiB,
                        QStringLiteral("allowed growth"), AllowedGrowthMiB, QStringLiteral("MiB"), 1.0);
-    Bench::printFigure(QStringLiteral("Open descriptors after") + over, double(end.descriptors.size()),
+    Bench::printFigure(QStringLiteral("Open descriptors") + after, double(end.descriptors.size()),
                        QStringLiteral("open descriptors at the start"), double(start.descriptors.size()),
                        QString(), 1.0);
-    Bench::printFigure(QStringLiteral("Threads after") + over, end.threads,
-                       QStringLiteral("threads at the start"), start.threads, QString(), 1.0);
+    Bench::printFigure(QStringLiteral("Threads") + after, end.threads, QStringLiteral("threads at the start"),
+                       start.threads, QString(), 1.0);
     return soak.unanswered == 0 ? 0 : 1;
 }

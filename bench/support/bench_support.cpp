@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <sys/resource.h>
 
 namespace Bench {
@@ -35,17 +36,25 @@ double median(QList<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
+qint64 countOption(const QStringList &arguments, const QString &option, qint64 fallback)
+{
+    const qsizetype at = arguments.indexOf(option);
+    if (at < 0) {
+        return fallback;
+    }
+    bool ok = false;
+    const qint64 value = arguments.value(at + 1).toLongLong(&ok);
+    if (ok && value > 0) {
+        return value;
+    }
+    note(option + QStringLiteral(" needs a whole number above 0"));
+    return -1;
+}
+
 int repeatCount(const QStringList &arguments, int fallback)
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--repeat"));
-    if (at >= 0 && at + 1 < arguments.size()) {
-        bool ok = false;
-        const int value = arguments[at + 1].toInt(&ok);
-        if (ok && value > 0) {
-            return value;
-        }
-    }
-    return fallback;
+    const qint64 value = countOption(arguments, QStringLiteral("--repeat"), fallback);
+    return value > 0 && value <= std::numeric_limits<int>::max() ? int(value) : fallback;
 }
 
 namespace {

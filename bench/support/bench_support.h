@@ -21,6 +21,9 @@ constexpr int FullCount = 999;
 // User plus system CPU seconds of this process so far.
 [[nodiscard]] double processCpuSeconds();
 [[nodiscard]] double median(QList<double> values);
+// The whole number above 0 after `option` on the command line; fallback without the
+// option, -1 (told on stderr) when what follows it is not such a number.
+[[nodiscard]] qint64 countOption(const QStringList &arguments, const QString &option, qint64 fallback);
 // --repeat N from the command line, or fallback.
 [[nodiscard]] int repeatCount(const QStringList &arguments, int fallback);
 
