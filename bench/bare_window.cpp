@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
         list->setHeaderHidden(true);
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);
-        list->setGeometry(250 + (at % 3) * 130, 90, 120, 300);
+        list->setGeometry(250 + int(at % 3) * 130, 90, 120, 300);
         for (int r = 0; r < rows; ++r) {
             QStringList cells{QStringLiteral("Row %1").arg(r)};
             while (cells.size() < columns) {

@@ -47,6 +47,7 @@ Run runChild(const std::vector<std::string> &command, bool measured = true)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char *> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string &arg : command) {
         argv.push_back(const_cast<char *>(arg.c_str()));
     }

@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     const qsizetype prepare = args.indexOf(QStringLiteral("--prepare"));
     if (prepare >= 0 && prepare + 1 < args.size()) {
         // Offline: the device named does not exist.
-        const QString dir = args[prepare + 1];
+        const QString &dir = args.at(prepare + 1);
         return Bench::writeCrLfFile(QDir(dir).filePath(QStringLiteral("Vorn6.ini")),
                                     QStringList{QStringLiteral("[VornSix]"),
                                                 QStringLiteral("CommDevice=") +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -27,54 +28,65 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+qsizetype skipBlanks(const QByteArray &line, qsizetype i)
+{
+    while (i < line.size() && isBlank(line[i])) {
+        ++i;
+    }
+    return i;
+}
+
+// One integer at i, possibly signed, ending at a blank or the end of the line; i ends
+// past it. Empty when the text there is not such a number or does not fit an int.
+std::optional<int> readNumber(const QByteArray &line, qsizetype &i)
+{
+    const qsizetype n = line.size();
+    bool negative = false;
+    if (line[i] == '-' || line[i] == '+') {
+        negative = line[i] == '-';
+        ++i;
+    }
+    if (i == n || !isDigit(line[i])) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (; i < n && isDigit(line[i]); ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+    }
+    if (i < n && !isBlank(line[i])) {
+        return std::nullopt;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
 // The keyword is the leading letters; integers follow, each possibly signed, separated by
 // blanks or standing right after the keyword ("Map-1 4 1 2").
 Command parseCommand(const QByteArray &line)
 {
     Command command;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n && isBlank(line[i])) {
-        ++i;
-    }
-    while (i < n && isLetter(line[i])) {
+    qsizetype i = skipBlanks(line, 0);
+    for (; i < line.size() && isLetter(line[i]); ++i) {
         command.keyword.append(static_cast<char>(line[i] & ~0x20));
-        ++i;
     }
     if (command.keyword.isEmpty()) {
         return command;
     }
-    while (true) {
-        while (i < n && isBlank(line[i])) {
-            ++i;
-        }
-        if (i == n) {
-            break;
-        }
-        bool negative = false;
-        if (line[i] == '-' || line[i] == '+') {
-            negative = line[i] == '-';
-            ++i;
-        }
-        if (i == n || !isDigit(line[i])) {
+    for (i = skipBlanks(line, i); i < line.size(); i = skipBlanks(line, i)) {
+        const std::optional<int> value = readNumber(line, i);
+        if (!value) {
             return command;
         }
-        qint64 value = 0;
-        while (i < n && isDigit(line[i])) {
-            value = value * 10 + (line[i] - '0');
-            if (value > std::numeric_limits<int>::max()) {
-                return command;
-            }
-            ++i;
-        }
-        if (i < n && !isBlank(line[i])) {
-            return command;
-        }
-        command.numbers.append(static_cast<int>(negative ? -value : value));
+        command.numbers.append(*value);
     }
     command.wellFormed = true;
     return command;
 }
+
+const QByteArray Ok = QByteArrayLiteral("OK");
+const QByteArray Error = QByteArrayLiteral("ERROR");
 
 QByteArray number(int value)
 {
@@ -167,35 +179,27 @@ void SimEngine::setBoolean(const QList<int> &args, int mode)
 
 QByteArray SimEngine::answerLine(const QByteArray &line)
 {
-    static const QByteArray Ok = QByteArrayLiteral("OK");
-    static const QByteArray Error = QByteArrayLiteral("ERROR");
-
-    bool onlyBlanks = true;
-    for (char c : line) {
-        onlyBlanks = onlyBlanks && isBlank(c);
-    }
-    if (onlyBlanks) {
+    if (skipBlanks(line, 0) == line.size()) {
         return {};
     }
     const Command command = parseCommand(line);
     if (!command.wellFormed) {
         return Error;
     }
-    const QByteArray &word = command.keyword;
-    const QList<int> &args = command.numbers;
-    const auto takes = [&](qsizetype count) { return args.size() == count; };
-
-    if (word == "VER" && takes(0)) {
-        return m_version;
+    if (std::optional<QByteArray> answer = tableAnswer(command.keyword, command.numbers)) {
+        return *answer;
     }
+    if (std::optional<QByteArray> answer = deviceAnswer(command.keyword, command.numbers)) {
+        return *answer;
+    }
+    return Error;
+}
+
+std::optional<QByteArray> SimEngine::tableAnswer(const QByteArray &word, const QList<int> &args)
+{
+    const auto takes = [&args](qsizetype count) { return args.size() == count; };
     if (word == "MAP" && takes(4)) {
-        const Entry entry = composeEntry({args[0], args[1], args[2], args[3], 1, 0, 0, 0});
-        const qsizetype index = findOutput(args[0], args[1]);
-        if (index >= 0) {
-            m_entries[index] = entry;
-        } else {
-            m_entries.append(entry);
-        }
+        mapRoute(args);
         return Ok;
     }
     if ((word == "AND" || word == "OR") && takes(4)) {
@@ -203,21 +207,11 @@ QByteArray SimEngine::answerLine(const QByteArray &line)
         return Ok;
     }
     if (word == "CLRMAP" && takes(2)) {
-        const qsizetype index = findOutput(args[0], args[1]);
-        if (index >= 0) {
-            m_entries[index] = makeEntry(GapRoute);
-        }
+        clearRoute(args[0], args[1]);
         return Ok;
     }
     if (word == "COMP" && takes(0)) {
         m_entries.removeIf([](const Entry &entry) { return isGap(entry); });
-        return Ok;
-    }
-    if (word == "INIT" && takes(0)) {
-        m_entries.clear();
-        m_lit.clear();
-        m_disabled.clear();
-        m_enabled.clear();
         return Ok;
     }
     if (word == "RAWMAP" && takes(1)) {
@@ -225,11 +219,23 @@ QByteArray SimEngine::answerLine(const QByteArray &line)
         return n >= 1 && n <= m_entries.size() ? m_entries[n - 1].text : QByteArray(GapRoute);
     }
     if (word == "GETMAP" && takes(2)) {
-        const qsizetype index = findOutput(args[0], args[1]);
-        if (index >= 0) {
-            return m_entries[index].text;
-        }
-        return composeEntry({args[0], args[1], 0, 0, 0, 0, 0, 0}).text;
+        return routeOf(args[0], args[1]);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> SimEngine::deviceAnswer(const QByteArray &word, const QList<int> &args)
+{
+    const auto takes = [&args](qsizetype count) { return args.size() == count; };
+    if (word == "VER" && takes(0)) {
+        return m_version;
+    }
+    if (word == "INIT" && takes(0)) {
+        m_entries.clear();
+        m_lit.clear();
+        m_disabled.clear();
+        m_enabled.clear();
+        return Ok;
     }
     if (word == "BITS" && takes(1)) {
         return bitsText(args[0], m_bitsPolls[args[0]]++);
@@ -260,7 +266,35 @@ QByteArray SimEngine::answerLine(const QByteArray &line)
     if (word == "REFRESH" && takes(0)) {
         return Ok;
     }
-    return Error;
+    return std::nullopt;
+}
+
+void SimEngine::mapRoute(const QList<int> &args)
+{
+    const Entry entry = composeEntry({args[0], args[1], args[2], args[3], 1, 0, 0, 0});
+    const qsizetype index = findOutput(args[0], args[1]);
+    if (index >= 0) {
+        m_entries[index] = entry;
+    } else {
+        m_entries.append(entry);
+    }
+}
+
+void SimEngine::clearRoute(int unit, int channel)
+{
+    const qsizetype index = findOutput(unit, channel);
+    if (index >= 0) {
+        m_entries[index] = makeEntry(GapRoute);
+    }
+}
+
+QByteArray SimEngine::routeOf(int unit, int channel) const
+{
+    const qsizetype index = findOutput(unit, channel);
+    if (index >= 0) {
+        return m_entries[index].text;
+    }
+    return composeEntry({unit, channel, 0, 0, 0, 0, 0, 0}).text;
 }
 
 void SimEngine::loadTable(const QByteArray &fileText)

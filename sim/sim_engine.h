@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -49,6 +50,15 @@ private:
     // Index of the output's (first) entry, or -1.
     [[nodiscard]] qsizetype findOutput(int unit, int channel) const;
     void setBoolean(const QList<int> &args, int mode);
+    // The answer to a command of the routing table; nothing when the line is no such command.
+    std::optional<QByteArray> tableAnswer(const QByteArray &word, const QList<int> &args);
+    // The answer to a command of the device itself, its units and their outputs; nothing
+    // when the line is no such command.
+    std::optional<QByteArray> deviceAnswer(const QByteArray &word, const QList<int> &args);
+    void mapRoute(const QList<int> &args);
+    void clearRoute(int unit, int channel);
+    // The output's entry, or one with only its address when it has none.
+    [[nodiscard]] QByteArray routeOf(int unit, int channel) const;
 
     QByteArray m_version;
     QList<Entry> m_entries;

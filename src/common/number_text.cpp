@@ -1,8 +1,10 @@
 #include "common/number_text.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -79,13 +81,8 @@ std::optional<double> plainWholeNumber(QStringView text)
     return negative ? -double(value) : double(value);
 }
 
-} // namespace
-
-double LeadingNumber(QStringView text)
+QString withoutIgnored(QStringView text)
 {
-    if (const std::optional<double> plain = plainWholeNumber(text)) {
-        return *plain;
-    }
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
@@ -93,21 +90,27 @@ double LeadingNumber(QStringView text)
             s.append(c);
         }
     }
+    return s;
+}
 
-    if (s.size() >= 2 && s[0] == u'&') {
-        const QChar kind = s[1].toUpper();
-        if (kind == u'H') {
-            return radixNumber(s, 2, 16);
-        }
-        if (kind == u'O') {
-            return radixNumber(s, 2, 8);
-        }
-        return 0;
+// "&H" followed by hexadecimal digits or "&O" by octal ones; any other letter reads 0.
+double radixLiteral(const QString &s)
+{
+    const QChar kind = s[1].toUpper();
+    if (kind == u'H') {
+        return radixNumber(s, 2, 16);
     }
+    if (kind == u'O') {
+        return radixNumber(s, 2, 8);
+    }
+    return 0;
+}
 
-    // Build a plain C-locale number text from the accepted characters, then convert it.
+// The sign, whole digits and fraction at i as C-locale text; i ends past them. Empty
+// when they hold no digit.
+std::string decimalDigits(const QString &s, qsizetype &i)
+{
     std::string number;
-    qsizetype i = 0;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
         number += char(s[i].unicode());
         ++i;
@@ -125,29 +128,56 @@ double LeadingNumber(QStringView text)
             digits = true;
         }
     }
-    if (!digits) {
-        return 0;
+    return digits ? number : std::string();
+}
+
+// The exponent at i (E or D, an optional sign, digits) as C-locale text; empty when
+// there is none or it has no digit.
+std::string exponentDigits(const QString &s, qsizetype i)
+{
+    if (i >= s.size() || (s[i].toUpper() != u'E' && s[i].toUpper() != u'D')) {
+        return {};
     }
-    if (i < s.size() && (s[i].toUpper() == u'E' || s[i].toUpper() == u'D')) {
-        std::string exponent = "e";
-        qsizetype j = i + 1;
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) {
-            exponent += char(s[j++].unicode());
-        }
-        bool expDigits = false;
-        while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') {
-            exponent += char(s[j++].unicode());
-            expDigits = true;
-        }
-        if (expDigits) {
-            number += exponent;
-        }
+    std::string exponent = "e";
+    qsizetype j = i + 1;
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) {
+        exponent += char(s[j++].unicode());
     }
+    bool digits = false;
+    while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') {
+        exponent += char(s[j++].unicode());
+        digits = true;
+    }
+    return digits ? exponent : std::string();
+}
+
+// The C-locale number text's value; beyond the range of a double, its largest value.
+double finiteValue(const std::string &number)
+{
     const double value = std::strtod(number.c_str(), nullptr);
     if (std::isinf(value)) {
         return value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
     }
     return value;
+}
+
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    if (const std::optional<double> plain = plainWholeNumber(text)) {
+        return *plain;
+    }
+    const QString s = withoutIgnored(text);
+    if (s.size() >= 2 && s[0] == u'&') {
+        return radixLiteral(s);
+    }
+    qsizetype end = 0;
+    const std::string number = decimalDigits(s, end);
+    if (number.empty()) {
+        return 0;
+    }
+    return finiteValue(number + exponentDigits(s, end));
 }
 
 namespace {

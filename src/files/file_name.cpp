@@ -6,7 +6,7 @@ namespace {
 constexpr qsizetype MaxNameLength = 50;
 }
 
-QString ParseFilename(QString TallyFile)
+QString ParseFilename(const QString &TallyFile)
 {
     const qsizetype separator = std::max(TallyFile.lastIndexOf(u'/'), TallyFile.lastIndexOf(u'\\'));
     if (separator < 1) {

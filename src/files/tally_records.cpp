@@ -9,7 +9,7 @@
 namespace {
 
 // Far beyond 1000 records of route strings: anything larger is not a tally matrix file.
-constexpr qint64 MaxTallyFileBytes = 4 * 1024 * 1024;
+constexpr qint64 MaxTallyFileBytes = qint64(4) * 1024 * 1024;
 // Enough of a refused line to recognise it in the message.
 constexpr qsizetype ShownLineLength = 80;
 
@@ -179,7 +179,7 @@ QString WriteTallyFile(const QString &path, const QStringList &records)
     }
     const QByteArray bytes = TallyFileBytes(records);
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }

@@ -56,7 +56,7 @@ QString TrafficLog::start(const QString &path)
     stop();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QString reason = m_file.errorString();
+        QString reason = m_file.errorString();
         m_file.setFileName(QString());
         return reason;
     }
@@ -74,7 +74,7 @@ QString TrafficLog::write(const QString &entry)
 {
     const QByteArray bytes = entry.toUtf8();
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        const QString reason = m_file.errorString();
+        QString reason = m_file.errorString();
         stop();
         return reason;
     }

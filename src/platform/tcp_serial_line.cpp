@@ -104,7 +104,7 @@ qint64 TcpSerialLine::bytesWaiting()
 
 QByteArray TcpSerialLine::read(qint64 count)
 {
-    const QByteArray taken = m_incoming.first(qBound<qint64>(0, count, m_incoming.size()));
+    QByteArray taken = m_incoming.first(qBound<qint64>(0, count, m_incoming.size()));
     m_incoming.remove(0, taken.size());
     return taken;
 }

@@ -310,7 +310,7 @@ public:
 
     QString writeFile(const QString &name, const QStringList &records) const
     {
-        const QString path = files.filePath(name);
+        QString path = files.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(FileBytesOf(records));

@@ -234,7 +234,7 @@ void tst_TallyRecords::unreadableFilesGiveAReason()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
     writeBytes(dir.filePath(u"junk.vn6"_s), QByteArray("[3][4]\r\n\0\0\x01\x02", 12));
-    writeBytes(dir.filePath(u"huge.vn6"_s), QByteArray(5 * 1024 * 1024, ' '));
+    writeBytes(dir.filePath(u"huge.vn6"_s), QByteArray(qsizetype(5) * 1024 * 1024, ' '));
 
     const TallyFileContents read = ReadTallyFile(name.startsWith(u'/') ? name : dir.filePath(name));
     QCOMPARE(read.error, reason);

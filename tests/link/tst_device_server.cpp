@@ -140,7 +140,7 @@ private:
 
 QString tst_DeviceServer::writeTable(const QStringList &table)
 {
-    const QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
+    QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return {};

@@ -38,7 +38,7 @@ void configureStudio(WindowFixture &h)
 class WhenReceived
 {
 public:
-    WhenReceived(WindowFixture &h, const QString &prefix, std::function<void()> action)
+    WhenReceived(WindowFixture &h, const QString &prefix, const std::function<void()> &action)
         : m_thread([this, &h, prefix, action] {
               while (!m_stop) {
                   const QStringList lines = h.sim.linesSinceMark();
@@ -121,7 +121,7 @@ void tst_TableReading::initTestCase()
 
 QString tst_TableReading::writeTable(const QStringList &table)
 {
-    const QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
+    QString path = m_dir.filePath(QStringLiteral("table%1.vn6").arg(++m_tables));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write((table.join(QLatin1String("\r\n")) + u"\r\n"_s).toLatin1()) < 0) {

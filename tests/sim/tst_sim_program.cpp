@@ -205,7 +205,7 @@ void tst_SimProgram::tableAndDump()
     qint64 out = 0;
     const auto send = [&](const QByteArray &line) {
         in += line.size();
-        const QByteArray answer = exchange(*port, line);
+        QByteArray answer = exchange(*port, line);
         out += answer.size();
         return answer;
     };
