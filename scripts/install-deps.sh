@@ -10,7 +10,7 @@ packages=(
     xvfb xauth xdotool imagemagick
     python3 python3-serial
     ser2net
-    clang-14 libclang-rt-14-dev clang-format-14
+    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
     librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
