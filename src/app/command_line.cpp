@@ -72,7 +72,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("FILE"));
     const QCommandLineOption device(
         QStringLiteral("device"),
-        QStringLiteral("Open ADDRESS instead of the configuration's CommDevice or CommPort: a serial\n"
+        QStringLiteral("Open ADDRESS instead of the configuration's CommDevice or CommPort: a serial "
                        "device path, tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217)."),
         QStringLiteral("ADDRESS"));
     parser.addOption(help);
