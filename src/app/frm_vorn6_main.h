@@ -205,7 +205,8 @@ public:
     void Check2_Click();
 
     // ---- Unit and system commands ----
-    void SystemInit();
+    // False when "Init" drew no answer at all: the device's table is then unknown.
+    bool SystemInit();
     void SystemRefresh();
     void EnableUnit(int16_t UnitNumber);
     void EnableUnits();

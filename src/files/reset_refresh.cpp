@@ -21,11 +21,13 @@ void frmVorn6Main::ResetAndClearAll()
         return;
     }
     ClearAllTest();
-    RouteUndo->clear();
     if (Online) {
-        SystemInit();
+        if (!SystemInit()) {
+            return;
+        }
         EnableUnits();
     }
+    RouteUndo->clear();
     ClearLocalMaps();
     MarkTableChanged();
     UpdateListBox1();

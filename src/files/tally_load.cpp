@@ -118,14 +118,21 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
     }
     lblDownloading->setText(QString());
     EnableControls(false);
-    // Undoing a change made before the load would overwrite the file's route.
-    RouteUndo->clear();
     const qsizetype recordsInFile = file.records.size();
     const QStringList records = file.records.mid(0, MaxLoadRecords);
 
     if (LoadMode == QLatin1String("Full")) {
         if (Online) {
-            SystemInit();
+            if (!SystemInit()) {
+                EnableControls(true);
+                ShowFileMessage(
+                    QStringLiteral("Load Stopped"),
+                    QStringLiteral("Loading %1 stopped before its first record: the tally system did "
+                                   "not answer when it was asked to clear its routes.\nNo record was "
+                                   "loaded; the list still shows the routes it showed before.")
+                        .arg(TallyFile));
+                return false;
+            }
             EnableUnits();
         } else {
             ClearLocalMaps();
@@ -133,6 +140,8 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
         }
     }
 
+    // Undoing a change made before the load would overwrite the file's route.
+    RouteUndo->clear();
     const int16_t k = SendLoadRecords(records);
     const bool refused = k < records.size();
 

@@ -3,12 +3,16 @@
 #include "common/number_text.h"
 #include "link/answer_line.h"
 
-void frmVorn6Main::SystemInit()
+bool frmVorn6Main::SystemInit()
 {
-    SendCommand(QStringLiteral("Init"));
-    // The device's table is gone whatever it answered.
-    ClearLocalMaps();
+    const bool answered = SendCommand(QStringLiteral("Init"));
     Response = GetResponse(IBuffer);
+    // Any answer shows the device heard it and its table is gone; without one the rows
+    // keep what the device last showed.
+    if (answered) {
+        ClearLocalMaps();
+    }
+    return answered;
 }
 
 void frmVorn6Main::SystemRefresh()

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,6 +23,8 @@ private slots:
     void unansweredMapSendsNoBooleanWord();
     void partialAnswerCountsAsTaken();
     void refreshAgainstASilentDeviceKeepsTheRows();
+    void unansweredInitKeepsTheTable_data();
+    void unansweredInitKeepsTheTable();
 };
 
 namespace {
@@ -168,6 +171,69 @@ void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][5][6][1][2][2][1]"));
     QCOMPARE(w.MapStrings, 2);
     QVERIFY(w.cmdMapIt->isEnabled());
+}
+
+// "Init" (Clear All, or the start of an online full load) that draws no answer leaves the
+// device's table unknown: nothing more is sent and the rows, the table copy and the undo
+// steps stay as they were.
+void tst_UnansweredRoutes::unansweredInitKeepsTheTable_data()
+{
+    QTest::addColumn<bool>("fullLoad");
+    QTest::addColumn<QString>("boxTitle");
+
+    QTest::newRow("Clear All") << false << QString();
+    QTest::newRow("full load") << true << QStringLiteral("Load Stopped");
+}
+
+void tst_UnansweredRoutes::unansweredInitKeepsTheTable()
+{
+    QFETCH(bool, fullLoad);
+    QFETCH(QString, boxTitle);
+
+    WindowFixture h(RoutingConfig(6, 10),
+                    {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Init")});
+    QVERIFY(startRouted(h));
+    frmVorn6Main &w = h.w();
+    w.List1->selectRow(1);
+    w.list2->selectRow(5);
+    QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    const QString mapped = QStringLiteral("[3][4][1][2][1][0][0][0]");
+    QCOMPARE(w.LocalMaps.value(2), mapped);
+    const QString fileLabel = w.lblFileName->text();
+    h.dialogs.clearRecord();
+    h.sim.mark();
+
+    // The operator confirms the clear (or the load's question) as usual.
+    h.dialogs.answer(MsgAnswer::Ok);
+    if (fullLoad) {
+        const QString path = h.dir.filePath(QStringLiteral("other.vn6"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[3][3][2][3][1][0][0][0]\r\n");
+        file.close();
+        h.dialogs.chooseFile(path);
+        h.dialogs.answer(MsgAnswer::Ok);
+        QTest::mouseClick(w.cmdLoadMatrix, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(w.cmdInit, Qt::LeftButton);
+    }
+
+    QCOMPARE(h.sim.linesSinceMark(), QStringList{u"Init\\r\\n"_s});
+    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+    QCOMPARE(w.LocalMaps.value(2), mapped);
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
+    QCOMPARE(w.lblFileName->text(), fileLabel);
+    QVERIFY(w.cmdMapIt->isEnabled());
+    QVERIFY(w.RouteUndo->canUndo());
+    QStringList titles;
+    for (const MessageBoxRequest &box : h.dialogs.shown()) {
+        titles.append(box.title);
+    }
+    QStringList expected{fullLoad ? QStringLiteral("Load Tally Matrix") : QStringLiteral("Clear All")};
+    if (!boxTitle.isEmpty()) {
+        expected.append(boxTitle);
+    }
+    QCOMPARE(titles, expected);
 }
 
 QTEST_MAIN(tst_UnansweredRoutes)
