@@ -63,6 +63,10 @@ bool SerialPort::open()
 
 void SerialPort::reopenLost()
 {
+    // A connection that closed while nothing was sent is lost as well.
+    if (m_line && !m_line->isOpen()) {
+        markLost();
+    }
     if (m_lost) {
         openLine(0);
     }

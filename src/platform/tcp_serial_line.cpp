@@ -7,6 +7,8 @@ TcpSerialLine::TcpSerialLine(QString host, quint16 port, QObject *parent)
     : SerialLine(parent), m_host(std::move(host)), m_port(port)
 {
     connect(&m_socket, &QTcpSocket::readyRead, this, &SerialLine::received);
+    // The reason is kept when the connection closes while the window waits.
+    connect(&m_socket, &QTcpSocket::disconnected, this, &TcpSerialLine::noteSocketFailure);
 }
 
 QString TcpSerialLine::addressText() const

@@ -128,6 +128,8 @@ private slots:
     void nothingListening();
     void serverKilledMidRead_data();
     void serverKilledMidRead();
+    void serverKilledWhileIdle_data();
+    void serverKilledWhileIdle();
     void serverThatNeverAnswers_data();
     void serverThatNeverAnswers();
 
@@ -301,6 +303,39 @@ void tst_DeviceServer::serverKilledMidRead()
     QVERIFY2(int(w.MapStrings) == entries,
              qPrintable(h.sim.linesSinceMark().join(u' ') + QLatin1String(" | ") + w.lblError->text() +
                         QLatin1String(" | ") + w.IBuffer));
+}
+
+void tst_DeviceServer::serverKilledWhileIdle_data()
+{
+    sameExchangeAsThePty_data();
+}
+
+// ser2net dies while the window waits for the operator: the window notices the closed
+// connection on its own, the next command shows the link lost, and once ser2net is back the
+// next command gets through with no click.
+void tst_DeviceServer::serverKilledWhileIdle()
+{
+    QFETCH(Mode, mode);
+    WindowFixture h(RoutingConfig(4, 8), {QStringLiteral("--table"), writeTable(Table)});
+    Ser2netProcess server(h.sim.devicePath(), mode);
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    h.useAddress(server.address());
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
+
+    server.kill();
+    QTRY_VERIFY(!h.port.isOpen());
+    QVERIFY(!w.SendCommand(QStringLiteral("VER")));
+    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+    QCOMPARE(w.cmdOnline->text(), QStringLiteral("LINK LOST"));
+
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QVERIFY(w.SendCommand(QStringLiteral("GetMap 4  2")));
+    QVERIFY2(w.IBuffer.startsWith(QLatin1String("GetMap 4  2\r\n")), qPrintable(w.IBuffer));
+    QVERIFY(w.Online);
+    QVERIFY(!h.port.isLost());
+    QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
 }
 
 void tst_DeviceServer::serverThatNeverAnswers_data()
