@@ -74,6 +74,9 @@ DeviceAddressParse parseHostPort(DeviceAddress::Kind kind, QStringView rest)
 {
     DeviceAddress address;
     address.kind = kind;
+    if (rest.isEmpty()) {
+        return refused(QStringLiteral("the host and the port number are missing"));
+    }
     QStringView portText;
     if (rest.startsWith(u'[')) {
         const qsizetype close = rest.indexOf(u']');

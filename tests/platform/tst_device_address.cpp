@@ -81,7 +81,7 @@ void tst_DeviceAddress::refused_data()
     QTest::newRow("empty port") << "tcp://cpu:"
                                 << "the port number is missing";
     QTest::newRow("nothing after the scheme") << "rfc2217://"
-                                              << "the port number is missing";
+                                              << "the host and the port number are missing";
     QTest::newRow("no host") << "tcp://:4001"
                              << "the host is missing";
     QTest::newRow("port 0") << "tcp://cpu:0"
