@@ -185,8 +185,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir dir;
-    const QString table = QDir(dir.path()).filePath(QStringLiteral("table.vn6"));
-    if (!Bench::writeCrLfFile(table, Bench::tableRoutes(Bench::FullCount, Bench::FullCount))) {
+    const QString table = Bench::writeFullTable(dir);
+    if (table.isEmpty()) {
         return 1;
     }
     // A paced backup takes about a minute: three unless told otherwise; --unpaced leaves

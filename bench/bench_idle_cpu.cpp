@@ -7,8 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
     const int repeats = Bench::repeatCount(app.arguments(), 3);
 

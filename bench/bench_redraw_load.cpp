@@ -47,14 +47,13 @@ QStringList fileLines(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
     const int repeats = Bench::repeatCount(app.arguments(), 5);
 
     QTemporaryDir dir;
-    const QString table = QDir(dir.path()).filePath(QStringLiteral("table.vn6"));
-    if (!Bench::writeCrLfFile(table, Bench::tableRoutes(Bench::FullCount, Bench::FullCount))) {
+    const QString table = Bench::writeFullTable(dir);
+    if (table.isEmpty()) {
         return 1;
     }
     // Offline: the device named does not exist.

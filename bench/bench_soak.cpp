@@ -249,8 +249,7 @@ void noteGrowth(const QString &what, const QStringList &now, const QStringList &
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
     const qint64 total = Bench::countOption(app.arguments(), QStringLiteral("--exchanges"), DefaultExchanges);
     if (total < 0) {

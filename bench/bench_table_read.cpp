@@ -136,13 +136,12 @@ bool unpaced(const QString &table, int repeats)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    Bench::useOffscreenByDefault();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir dir;
-    const QString table = QDir(dir.path()).filePath(QStringLiteral("table.vn6"));
-    if (!Bench::writeCrLfFile(table, Bench::tableRoutes(Bench::FullCount, Bench::FullCount))) {
+    const QString table = Bench::writeFullTable(dir);
+    if (table.isEmpty()) {
         return 1;
     }
     // A paced read takes about a minute: three of them unless told otherwise; --unpaced

@@ -1,5 +1,6 @@
 #include "support/bench_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -116,6 +117,19 @@ bool writeCrLfFile(const QString &path, const QStringList &lines)
         bytes += line.toLatin1() + "\r\n";
     }
     return file.write(bytes) == bytes.size();
+}
+
+QString writeFullTable(const QTemporaryDir &dir)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("table.vn6"));
+    return writeCrLfFile(path, tableRoutes(FullCount, FullCount)) ? path : QString();
+}
+
+void useOffscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 }
 
 void printFigure(const QString &figure, double value, const QString &baselineName, double baseline,

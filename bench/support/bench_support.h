@@ -35,6 +35,11 @@ constexpr int FullCount = 999;
 [[nodiscard]] QStringList tableRoutes(int outputs, int inputs);
 // Writes lines joined by CR LF, each one ended by CR LF; false when the file cannot be written.
 bool writeCrLfFile(const QString &path, const QStringList &lines);
+// The full table (tableRoutes of FullCount outputs and inputs) as table.vn6 in dir; its
+// path, or empty when it cannot be written.
+[[nodiscard]] QString writeFullTable(const QTemporaryDir &dir);
+// Before the QApplication: the offscreen platform unless QT_QPA_PLATFORM names another.
+void useOffscreenByDefault();
 
 // One benchmark figure for the runner's table: the program's value, the baseline measured
 // in the same run, and the largest value/baseline ratio that meets the target.

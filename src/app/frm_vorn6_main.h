@@ -298,7 +298,6 @@ public:
     void CompareWithFile();
     // The window's table as records, output row by output row.
     [[nodiscard]] QStringList WindowTableRecords() const;
-    [[nodiscard]] RoutingLayout WindowRoutingLayout() const;
     // When the whole table was last read from the device to its end; invalid when never.
     [[nodiscard]] QDateTime TableReadTime() const { return m_tableReadAt; }
     // Sends the file's routes of the differing outputs (no route: the clear commands), in

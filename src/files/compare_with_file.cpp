@@ -58,18 +58,6 @@ QStringList frmVorn6Main::WindowTableRecords() const
     return records;
 }
 
-RoutingLayout frmVorn6Main::WindowRoutingLayout() const
-{
-    RoutingLayout layout;
-    for (int k = 1; k <= OutputCount; ++k) {
-        layout.outputs.append({OutNames.value(k), OutUnits.value(k), OutChannels.value(k)});
-    }
-    for (int n = 0; n <= InputCount; ++n) {
-        layout.inputs.append({InNames.value(n), InUnits.value(n), InChannels.value(n)});
-    }
-    return layout;
-}
-
 bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &Differences)
 {
     if (m_readingTable || Differences.isEmpty()) {

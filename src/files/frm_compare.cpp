@@ -3,6 +3,7 @@
 #include "app/frm_vorn6_main.h"
 #include "files/file_name.h"
 #include "panels/multi_column_list.h"
+#include "routing/window_routing_layout.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,7 +76,7 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
 
 void frmCompare::Compare()
 {
-    const RoutingLayout layout = m_main.WindowRoutingLayout();
+    const RoutingLayout layout = WindowRoutingLayout(m_main);
     m_differences = CompareTables(m_main.WindowTableRecords(), m_records, layout);
 
     const QDateTime readAt = m_main.TableReadTime();

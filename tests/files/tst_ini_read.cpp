@@ -1,3 +1,4 @@
+#include "support/test_files.h"
 #include "support/window_fixture.h"
 
 #include <QTest>
@@ -219,21 +220,18 @@ void tst_IniRead::commDevice()
 void tst_IniRead::syntax()
 {
     WindowFixture h({});
-    QFile ini(h.dir.filePath(QStringLiteral("Vorn6.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("\xEF\xBB\xBF"
-              "System=Ignored\r\n"
-              "; the studio\r\n"
-              "[vornsix]\r\n"
-              "\tSYSTEM\t=\t\"Studio B\"\t\r\n"
-              "# outputs\r\n"
-              "output 1 = Cam 1 ,1,1\r\n"
-              "[Other]\r\n"
-              "Output 2=Wrong,9,9\r\n"
-              "[VORNSIX]\r\n"
-              "Output 2=Cam 2,1,2\r\n"
-              "Output 1=Duplicate,5,5\r\n");
-    ini.close();
+    QVERIFY(writeBytes(h.dir.filePath(QStringLiteral("Vorn6.ini")), "\xEF\xBB\xBF"
+                                                                    "System=Ignored\r\n"
+                                                                    "; the studio\r\n"
+                                                                    "[vornsix]\r\n"
+                                                                    "\tSYSTEM\t=\t\"Studio B\"\t\r\n"
+                                                                    "# outputs\r\n"
+                                                                    "output 1 = Cam 1 ,1,1\r\n"
+                                                                    "[Other]\r\n"
+                                                                    "Output 2=Wrong,9,9\r\n"
+                                                                    "[VORNSIX]\r\n"
+                                                                    "Output 2=Cam 2,1,2\r\n"
+                                                                    "Output 1=Duplicate,5,5\r\n"));
     QVERIFY(h.w().IniRead());
     QCOMPARE(h.w().SystemName, QStringLiteral("Studio B"));
     QCOMPARE(rowsOf(h.w().List1), (QStringList{u"Cam 1 \t"_s, u"Cam 2\t"_s}));
@@ -245,15 +243,12 @@ void tst_IniRead::syntax()
 void tst_IniRead::windows1252File()
 {
     WindowFixture h({});
-    QFile ini(h.dir.filePath(QStringLiteral("Vorn6.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write("[VornSix]\r\n"
-              "System=Studio \x84"
-              "Drei\x93\r\n"
-              "Output 1=Sponsor\x99 Tally,1,1\r\n"
-              "Output 2=\x80 Desk \x96 Caf\xE9,1,2\r\n"
-              "Input 1=\x84Mix\x93 PGM,2,1\r\n");
-    ini.close();
+    QVERIFY(writeBytes(h.dir.filePath(QStringLiteral("Vorn6.ini")), "[VornSix]\r\n"
+                                                                    "System=Studio \x84"
+                                                                    "Drei\x93\r\n"
+                                                                    "Output 1=Sponsor\x99 Tally,1,1\r\n"
+                                                                    "Output 2=\x80 Desk \x96 Caf\xE9,1,2\r\n"
+                                                                    "Input 1=\x84Mix\x93 PGM,2,1\r\n"));
     QVERIFY(h.w().IniRead());
     QCOMPARE(h.w().SystemName, QString::fromUtf8("Studio \u201EDrei\u201C"));
     QCOMPARE(rowsOf(h.w().List1), (QStringList{QString::fromUtf8("Sponsor\u2122 Tally\t"),
