@@ -1,0 +1,109 @@
+#pragma once
+
+#include "server/videohub/videohub_access.h"
+#include "server/videohub/videohub_blocks.h"
+#include "server/videohub/videohub_client.h"
+#include "server/videohub/videohub_locks.h"
+#include "server/videohub/videohub_router.h"
+#include "server/videohub/videohub_text.h"
+
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTcpServer;
+
+inline constexpr int MaxVideohubClients = 64;
+
+struct VideohubServerOptions
+{
+    ListenAddress listen;
+    AllowList allow;
+    // The device block's stable "Unique ID" (VideohubUniqueId).
+    QString uniqueId;
+    // Takes one log line per connection, take, refusal and disconnection; stderr when unset.
+    std::function<void(const QString &line)> log;
+};
+
+// The Videohub face: serves the router to control systems over TCP. Every block is answered
+// at once; the takes go to the router one at a time in arrival order across clients, and
+// what they changed goes to every client.
+class VideohubServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    VideohubServer(VideohubRouter &router, VideohubServerOptions options, QObject *parent = nullptr);
+    ~VideohubServer() override;
+    VideohubServer(const VideohubServer &) = delete;
+    VideohubServer &operator=(const VideohubServer &) = delete;
+
+    // False when the address cannot be listened on: errorString() says why.
+    bool listen();
+    [[nodiscard]] QString errorString() const;
+    [[nodiscard]] quint16 serverPort() const;
+    [[nodiscard]] int clientCount() const { return static_cast<int>(m_clients.size()); }
+    // Closes every client and stops listening.
+    void close();
+
+    // What the router changed outside the takes of this face.
+    // The device answers again or went silent: every client gets the device block, and
+    // when it is back, the whole routing block.
+    void devicePresenceChanged();
+    // These outputs' routes changed (a verification read found them different).
+    void routesChanged(const QList<int> &outputRows);
+    // The whole table was read.
+    void routesReplaced();
+
+private:
+    struct QueuedTake
+    {
+        ClientId client = 0;
+        QString address;
+        QStringList lines;
+        QList<RouteTake> routes;
+        QList<bool> taken;
+        qsizetype reported = 0;
+    };
+
+    void acceptClients();
+    void readClient(ClientId id);
+    void answerBlock(VideohubClient &client, const ClientBlock &block);
+    void answerRequest(VideohubClient &client, ClientBlock::Kind kind);
+    void requestTake(VideohubClient &client, const QStringList &lines);
+    void requestLocks(VideohubClient &client, const QStringList &lines);
+    void refuse(VideohubClient &client, const ClientBlock &block, const QString &why);
+
+    void scheduleNextTake();
+    void runNextTake();
+    void routeReported(qsizetype index, bool taken);
+    void finishTake();
+
+    [[nodiscard]] QList<ClientId> clientIds() const;
+    [[nodiscard]] QList<int> allOutputRows() const;
+    [[nodiscard]] QList<int> allOutputPorts() const;
+    [[nodiscard]] DeviceFacts deviceFacts() const;
+    [[nodiscard]] QList<RoutingLine> routingLines(const QList<int> &outputRows) const;
+    void logStandIns(const VideohubClient &client);
+
+    void sendTo(ClientId id, const QByteArray &bytes);
+    void sendToAll(const QByteArray &bytes);
+    void sendLocksToAll(const QList<int> &outputs);
+    void dropClient(ClientId id, const QString &why);
+    void log(const QString &text) const;
+
+    VideohubRouter &m_router;
+    VideohubServerOptions m_options;
+    QTcpServer *m_listener;
+    std::map<ClientId, std::unique_ptr<VideohubClient>> m_clients;
+    ClientId m_lastId = 0;
+    LockTable m_locks;
+    QQueue<QueuedTake> m_takes;
+    std::shared_ptr<QueuedTake> m_running;
+    bool m_takeScheduled = false;
+};
