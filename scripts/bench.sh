@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
 done
 
 scripts/install-deps.sh
-cmake --preset default >/dev/null
+cmake --preset default -DVORN6_BENCH=ON >/dev/null
 cmake --build --preset default -j "$(nproc)" >/dev/null
 
 bin=build/default/bench

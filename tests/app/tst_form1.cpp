@@ -3,9 +3,13 @@
 #include "app/form1.h"
 #include "platform/single_instance.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +21,7 @@ class tst_Form1 : public QObject
 private slots:
     void opensMainWindow();
     void secondInstanceRefused();
+    void staleLockIsTakenOver_data();
     void staleLockIsTakenOver();
     void refusedConfigurationEnds();
 };
@@ -27,9 +32,15 @@ void tst_Form1::opensMainWindow()
     QTemporaryDir locks;
     Form1 form1(h.platform(), locks.path());
     QVERIFY(form1.Form_Load());
-    QCOMPARE(form1.windowTitle(), QStringLiteral("Form1"));
-    QVERIFY(!form1.isVisible());
     QVERIFY(form1.mainWindow());
+    // The operator sees the main window and nothing else.
+    QWidgetList shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            shown.append(window);
+        }
+    }
+    QCOMPARE(shown, QWidgetList{form1.mainWindow()});
     QCOMPARE(form1.mainWindow()->windowTitle(), QStringLiteral("Vorn Six"));
     QVERIFY(form1.mainWindow()->isVisible());
     QVERIFY(form1.mainWindow()->Online);
@@ -53,25 +64,49 @@ void tst_Form1::secondInstanceRefused()
     QVERIFY(!second.mainWindow());
     QVERIFY(!h.port.isOpen());
     QCOMPARE(h.sim.receivedLines(), QStringList());
-    // The running instance keeps its claim.
-    QVERIFY(running.claim());
+    // The running instance keeps the lock: a third start is refused as well.
+    SingleInstance third(locks.path());
+    QVERIFY(!third.claim());
 }
 
-// A crashed instance left its lock behind: its process is gone, so the lock no longer counts.
+// A lock names its owner's process: one that has ended (a crash) no longer counts, one
+// that runs does.
+void tst_Form1::staleLockIsTakenOver_data()
+{
+    QTest::addColumn<bool>("ownerRuns");
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("owner ended") << false << true;
+    QTest::newRow("owner runs") << true << false;
+}
+
 void tst_Form1::staleLockIsTakenOver()
 {
+    QFETCH(bool, ownerRuns);
+    QFETCH(bool, takenOver);
     QTemporaryDir locks;
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    QVERIFY(gone.waitForFinished(5000));
-    const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
-    QFile lock(QDir(locks.path()).filePath(QStringLiteral("vorn-six.lock")));
+    QProcess owner;
+    owner.start(QStringLiteral("sleep"), {ownerRuns ? QStringLiteral("60") : QStringLiteral("0")});
+    QVERIFY(owner.waitForStarted(5000));
+    const qint64 ownerPid = owner.processId();
+    QVERIFY(ownerPid > 0);
+    if (!ownerRuns) {
+        QVERIFY(owner.waitForFinished(5000));
+        QVERIFY(::kill(pid_t(ownerPid), 0) == -1 && errno == ESRCH);
+    }
+    const QString lockPath = QDir(locks.path()).filePath(QStringLiteral("vorn-six.lock"));
+    QFile lock(lockPath);
     QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(deadPid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
-               QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.write(QByteArray::number(ownerPid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
     lock.close();
+
     SingleInstance next(locks.path());
-    QVERIFY(next.claim());
+    QCOMPARE(next.claim(), takenOver);
+    QFile after(lockPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const qint64 named = after.readLine().trimmed().toLongLong();
+    QCOMPARE(named, takenOver ? QCoreApplication::applicationPid() : ownerPid);
+    owner.kill();
+    owner.waitForFinished(5000);
 }
 
 void tst_Form1::refusedConfigurationEnds()

@@ -10,6 +10,33 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Notes the colour of every drawing of a lamp.
+class LampPaints final : public QObject
+{
+public:
+    LampPaints(ShapeLamp *lamp, QList<QColor> &drawn) : QObject(lamp), m_lamp(lamp), m_drawn(drawn)
+    {
+        lamp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_lamp && event->type() == QEvent::Paint) {
+            m_drawn.append(m_lamp->fillColour());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ShapeLamp *m_lamp;
+    QList<QColor> &m_drawn;
+};
+
+} // namespace
+
 // The command/answer exchange over the real serial port, against a simulator that
 // answers every line.
 class tst_Transport : public QObject
@@ -67,12 +94,16 @@ void tst_Transport::answerIsCollectedUpToTheDot()
 void tst_Transport::lampsLightAndReset()
 {
     WindowFixture h({});
-    QVERIFY(h.port.open());
+    QVERIFY(h.port.open() && h.show());
     frmVorn6Main &w = h.w();
+    // The colours the TX lamp was drawn in; no event runs inside the exchange, so a drawing
+    // seen when it returns was made before its wait.
+    QList<QColor> drawn;
+    LampPaints paints(w.Shape1, drawn);
     QVERIFY(w.SendCommand(QStringLiteral("VER")));
-    // Nothing ran inside the exchange: TX is still red, RX has not lit yet.
+    QCOMPARE(drawn, QList<QColor>{Colours::Red});
+    // TX is still red, RX has not lit yet.
     QCOMPARE(w.Shape1->fillColour(), Colours::Red);
-    QVERIFY(w.Timer2->isActive());
     QVERIFY(w.Shape2->fillColour() != Colours::Red);
     QTRY_COMPARE(w.Shape2->fillColour(), Colours::Red);
     QTRY_COMPARE(w.Shape1->fillColour(), Colours::Green);
