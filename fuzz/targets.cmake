@@ -8,4 +8,5 @@ set(VORN6_FUZZ_TARGETS
     ini_file
     enabled_units
     config_entry
-    route_string)
+    route_string
+    videohub_blocks)

@@ -61,6 +61,9 @@ void tst_VideohubProtocol::framing_data()
         << QByteArrayList{"PING:\r\n\r", "\n"} << Blocks{ping};
     QTest::newRow("empty lines between blocks")
         << QByteArrayList{"\n\r\nPING:\n\n\n\nPING:\n\n"} << Blocks{ping, ping};
+    QTest::newRow("a stray CR stays in the line")
+        << QByteArrayList{"VIDEO OUTPUT ROUTING:\r\n7 2\r\r\n\r\n"}
+        << Blocks{{QStringLiteral("VIDEO OUTPUT ROUTING:"), QStringLiteral("7 2\r")}};
     QTest::newRow("unfinished block waits") << QByteArrayList{"PING:\n", "VIDEO"} << Blocks{};
     QTest::newRow("UTF-8") << QByteArrayList{"INPUT LABELS:\n1 Cam\xC3\xA9ra\n\n"}
                            << Blocks{{QStringLiteral("INPUT LABELS:"), QString::fromUtf8("1 Cam\u00E9ra")}};
