@@ -167,6 +167,8 @@ private slots:
     void clientThatNeverReadsIsDropped();
     void allowList_data();
     void allowList();
+    void takeOfAClientThatLeftIsStillPushed();
+    void closeEndsEveryClient();
 };
 
 void tst_VideohubServer::prelude_data()
@@ -626,6 +628,41 @@ void tst_VideohubServer::allowList()
         QVERIFY(fixture.logHas(u": connection refused: not in --allow"_s));
         QCOMPARE(fixture.server.clientCount(), 0);
     }
+}
+
+void tst_VideohubServer::takeOfAClientThatLeftIsStillPushed()
+{
+    ServerFixture fixture;
+    fixture.router.holdTakes = true;
+    QVERIFY(fixture.server.listen());
+    auto taker = fixture.client();
+    auto watcher = fixture.client();
+    QVERIFY(taker && watcher);
+    taker->send("VIDEO OUTPUT ROUTING:\n0 2\n\n");
+    QCOMPARE(taker->nextBlock(), Ack);
+    taker->disconnect();
+    QTRY_COMPARE(fixture.server.clientCount(), 1);
+
+    fixture.router.answerHeld();
+    QCOMPARE(watcher->nextBlock(), u"VIDEO OUTPUT ROUTING:\n0 2\n\n"_s);
+    QVERIFY(NothingElseCame(*watcher));
+}
+
+void tst_VideohubServer::closeEndsEveryClient()
+{
+    ServerFixture fixture;
+    QVERIFY(fixture.server.listen());
+    const quint16 port = fixture.server.serverPort();
+    auto first = fixture.client();
+    auto second = fixture.client();
+    QVERIFY(first && second);
+
+    fixture.server.close();
+    QVERIFY(first->closedByServer());
+    QVERIFY(second->closedByServer());
+    QVERIFY(fixture.logHas(u": disconnected: server closing (0 clients left)"_s));
+    VideohubTestClient late;
+    QVERIFY(!late.connectTo(port));
 }
 
 QTEST_GUILESS_MAIN(tst_VideohubServer)
