@@ -168,6 +168,7 @@ private slots:
     void allowList_data();
     void allowList();
     void takeOfAClientThatLeftIsStillPushed();
+    void routesWaitingForTheLineAreBounded();
     void closeEndsEveryClient();
 };
 
@@ -646,6 +647,35 @@ void tst_VideohubServer::takeOfAClientThatLeftIsStillPushed()
     fixture.router.answerHeld();
     QCOMPARE(watcher->nextBlock(), u"VIDEO OUTPUT ROUTING:\n0 2\n\n"_s);
     QVERIFY(NothingElseCame(*watcher));
+}
+
+void tst_VideohubServer::routesWaitingForTheLineAreBounded()
+{
+    ServerFixture fixture;
+    fixture.router.holdTakes = true;
+    QVERIFY(fixture.server.listen());
+    auto flooder = fixture.client();
+    auto other = fixture.client();
+    QVERIFY(flooder && other);
+
+    flooder->send(QByteArray("VIDEO OUTPUT ROUTING:\n0 1\n\n").repeated(MaxWaitingRoutes - 1) +
+                  "VIDEO OUTPUT ROUTING:\n1 1\n2 1\n\nVIDEO OUTPUT ROUTING:\n1 2\n\n");
+    for (qsizetype k = 0; k < MaxWaitingRoutes - 1; ++k) {
+        QCOMPARE(flooder->nextBlock(), Ack);
+    }
+    QCOMPARE(flooder->nextBlock(), Nak);
+    QCOMPARE(flooder->nextBlock(), Ack);
+    QVERIFY(fixture.logHas(u"999 routes of this client already wait for the line"_s));
+    // Another client's take is still queued, behind the flood.
+    other->send("VIDEO OUTPUT ROUTING:\n2 2\n\n");
+    QCOMPARE(other->nextBlock(), Ack);
+    // When the first take is done, the client may queue one more.
+    fixture.router.answerHeld();
+    QCOMPARE(flooder->nextBlock(), u"VIDEO OUTPUT ROUTING:\n0 1\n\n"_s);
+    flooder->send("VIDEO OUTPUT ROUTING:\n1 2\n\n");
+    QCOMPARE(flooder->nextBlock(), Ack);
+    flooder->send("VIDEO OUTPUT ROUTING:\n1 2\n\n");
+    QCOMPARE(flooder->nextBlock(), Nak);
 }
 
 void tst_VideohubServer::closeEndsEveryClient()

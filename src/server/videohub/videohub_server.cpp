@@ -219,6 +219,13 @@ void VideohubServer::requestTake(VideohubClient &client, const QStringList &line
         refuse(client, block, check.refusal);
         return;
     }
+    qsizetype &waiting = m_waitingRoutes[client.id()];
+    if (waiting + check.routes.size() > MaxWaitingRoutes) {
+        refuse(client, block,
+               QStringLiteral("%1 routes of this client already wait for the line").arg(waiting));
+        return;
+    }
+    waiting += check.routes.size();
     m_takes.enqueue({client.id(), client.address(), lines, check.routes, {}, 0});
     sendTo(client.id(), AckText());
     scheduleNextTake();
@@ -307,6 +314,10 @@ void VideohubServer::routeReported(qsizetype index, bool taken)
 void VideohubServer::finishTake()
 {
     const std::shared_ptr<QueuedTake> take = std::move(m_running);
+    const auto waiting = m_waitingRoutes.find(take->client);
+    if ((waiting->second -= take->routes.size()) == 0) {
+        m_waitingRoutes.erase(waiting);
+    }
     QList<int> takenRows;
     QList<int> refusedRows;
     for (qsizetype i = 0; i < take->routes.size(); ++i) {

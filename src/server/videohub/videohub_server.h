@@ -19,6 +19,8 @@
 class QTcpServer;
 
 inline constexpr int MaxVideohubClients = 64;
+// The most routes one client may have waiting for the line: a salvo of every output fits.
+inline constexpr qsizetype MaxWaitingRoutes = 1000;
 
 struct VideohubServerOptions
 {
@@ -105,5 +107,6 @@ private:
     LockTable m_locks;
     QQueue<QueuedTake> m_takes;
     std::shared_ptr<QueuedTake> m_running;
+    std::map<ClientId, qsizetype> m_waitingRoutes;
     bool m_takeScheduled = false;
 };
