@@ -158,6 +158,7 @@ private slots:
     void answers();
     void framing_data();
     void framing();
+    void blockSentBeforeThePreludeIsAnsweredAfterIt();
     void burstIsAnsweredAtOnceAndTakenInOrder_data();
     void burstIsAnsweredAtOnceAndTakenInOrder();
     void deviceGoneAndBack();
@@ -228,6 +229,9 @@ void tst_VideohubServer::take_data()
     QTest::newRow("three lines") << QByteArray("VIDEO OUTPUT ROUTING:\n2 1\n0 0\n1 2\n\n")
                                  << QList<RouteTake>{{3, 1}, {1, 0}, {2, 2}}
                                  << u"VIDEO OUTPUT ROUTING:\n2 1\n0 0\n1 2\n\n"_s;
+    QTest::newRow("one output twice")
+        << QByteArray("VIDEO OUTPUT ROUTING:\n0 2\n1 1\n0 0\n\n") << QList<RouteTake>{{1, 2}, {2, 1}, {1, 0}}
+        << u"VIDEO OUTPUT ROUTING:\n0 0\n1 1\n\n"_s;
 }
 
 void tst_VideohubServer::take()
@@ -430,6 +434,17 @@ void tst_VideohubServer::framing()
         QCOMPARE(client->nextBlock(), answer);
     }
     QCOMPARE(fixture.router.handedOver, (QList<RouteTake>{{1, 2}}));
+}
+
+void tst_VideohubServer::blockSentBeforeThePreludeIsAnsweredAfterIt()
+{
+    ServerFixture fixture;
+    QVERIFY(fixture.server.listen());
+    VideohubTestClient client;
+    QVERIFY(client.connectTo(fixture.server.serverPort()));
+    client.send(Ping);
+    QCOMPARE(client.prelude(), FullPrelude);
+    QCOMPARE(client.nextBlock(), Ack);
 }
 
 void tst_VideohubServer::burstIsAnsweredAtOnceAndTakenInOrder_data()

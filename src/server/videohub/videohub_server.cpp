@@ -119,10 +119,6 @@ void VideohubServer::acceptClients()
         prelude.routes = routingLines(allOutputRows());
         logStandIns(added);
         sendTo(id, PreludeText(prelude));
-        // Bytes that came with the connection are not announced again.
-        if (m_clients.count(id) != 0 && socket->bytesAvailable() > 0) {
-            readClient(id);
-        }
     }
 }
 
@@ -318,10 +314,17 @@ void VideohubServer::finishTake()
     if ((waiting->second -= take->routes.size()) == 0) {
         m_waitingRoutes.erase(waiting);
     }
+    // One line an output, also when the block named it twice.
     QList<int> takenRows;
     QList<int> refusedRows;
     for (qsizetype i = 0; i < take->routes.size(); ++i) {
-        (take->taken.at(i) ? takenRows : refusedRows).append(take->routes.at(i).outputRow);
+        const int row = take->routes.at(i).outputRow;
+        if (take->taken.at(i) && !takenRows.contains(row)) {
+            takenRows.append(row);
+            refusedRows.removeAll(row);
+        } else if (!take->taken.at(i) && !takenRows.contains(row) && !refusedRows.contains(row)) {
+            refusedRows.append(row);
+        }
     }
     const QList<RoutingLine> taken = routingLines(takenRows);
     // The requester is shown what the device holds for the routes it did not take.
