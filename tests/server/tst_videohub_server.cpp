@@ -529,6 +529,9 @@ void tst_VideohubServer::verificationChangesArePushed()
     fixture.server.routesChanged({2, 3});
     // An output whose route is no longer known gets no line.
     QCOMPARE(client->nextBlock(), u"VIDEO OUTPUT ROUTING:\n1 2\n\n"_s);
+    QVERIFY(fixture.logHas(
+        u"videohub: output 2 \"Transmission Live\" changed on the device: now input 2 \"Cam 2\""_s));
+    QVERIFY(fixture.logHas(u"videohub: output 3 \"Studio B\" changed on the device: now unknown"_s));
     fixture.server.routesReplaced();
     QCOMPARE(client->nextBlock(), u"VIDEO OUTPUT ROUTING:\n0 1\n1 2\n\n"_s);
 }

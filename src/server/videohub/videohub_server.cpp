@@ -71,15 +71,36 @@ void VideohubServer::devicePresenceChanged()
 
 void VideohubServer::routesChanged(const QList<int> &outputRows)
 {
-    const QList<RoutingLine> lines = routingLines(outputRows);
-    if (!lines.isEmpty()) {
-        sendToAll(RoutingBlock(lines));
+    const QStringList outputNames = m_router.outputNames();
+    const QStringList inputNames = m_router.inputNames();
+    for (const int row : outputRows) {
+        const ShownRoute route = m_router.route(row);
+        QString now = QStringLiteral("unknown");
+        if (route.kind == ShownRoute::Kind::Input) {
+            now = QStringLiteral("input %1 %2")
+                      .arg(route.inputRow)
+                      .arg(InputNameOf(inputNames, route.inputRow));
+        } else if (route.kind == ShownRoute::Kind::NotShowable) {
+            now = LoggedText(route.writtenOut);
+        }
+        log(QStringLiteral("output %1 %2 changed on the device: now %3")
+                .arg(row)
+                .arg(NameOf(outputNames, row), now));
     }
+    sendRoutesToAll(outputRows);
 }
 
 void VideohubServer::routesReplaced()
 {
-    routesChanged(allOutputRows());
+    sendRoutesToAll(allOutputRows());
+}
+
+void VideohubServer::sendRoutesToAll(const QList<int> &outputRows)
+{
+    const QList<RoutingLine> lines = routingLines(outputRows);
+    if (!lines.isEmpty()) {
+        sendToAll(RoutingBlock(lines));
+    }
 }
 
 void VideohubServer::acceptClients()

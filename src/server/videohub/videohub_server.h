@@ -57,7 +57,8 @@ public:
     // The device answers again or went silent: every client gets the device block, and
     // when it is back, the whole routing block.
     void devicePresenceChanged();
-    // These outputs' routes changed (a verification read found them different).
+    // These outputs' routes changed on the device (a verification read found them
+    // different): pushed to every client and logged.
     void routesChanged(const QList<int> &outputRows);
     // The whole table was read.
     void routesReplaced();
@@ -95,6 +96,7 @@ private:
 
     void sendTo(ClientId id, const QByteArray &bytes);
     void sendToAll(const QByteArray &bytes);
+    void sendRoutesToAll(const QList<int> &outputRows);
     void sendLocksToAll(const QList<int> &outputs);
     void dropClient(ClientId id, const QString &why);
     void log(const QString &text) const;
