@@ -100,6 +100,17 @@ QList<RouteDifference> CompareTables(const QStringList &table, const QStringList
     return differences;
 }
 
+QStringList OutputRoutes(const QStringList &records, const RoutingLayout &layout)
+{
+    const std::map<Address, QString> routes = finalRoutes(records);
+    QStringList byOutput;
+    for (const NamedAddress &output : layout.outputs) {
+        const auto found = routes.find(Address{output.unit, output.channel});
+        byOutput.append(found == routes.end() ? QString() : found->second);
+    }
+    return byOutput;
+}
+
 QString RouteCellText(const QString &route, const QList<NamedAddress> &inputs)
 {
     if (route.isEmpty()) {

@@ -50,6 +50,10 @@ struct RouteDifference
 [[nodiscard]] QList<RouteDifference> CompareTables(const QStringList &table, const QStringList &file,
                                                    const RoutingLayout &layout);
 
+// The route each configured output ends with once the records were applied in order, as
+// a table read or a load leaves it: element k - 1 for output k, "" for no route.
+[[nodiscard]] QStringList OutputRoutes(const QStringList &records, const RoutingLayout &layout);
+
 // A route in the words of the window's lists: the first input's name and, for an AND or
 // OR route, "&" or "||" and the second input's name ("Camera 1 & Camera 2"). An input the
 // configuration does not name (or names with nothing) is written "unit:channel". No route
