@@ -305,6 +305,20 @@ public:
     // One step of undo. Returns false when the device stopped the load.
     bool LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &Differences);
 
+    // ---- The routing table as a sheet: CSV and print ----
+    QAction *actExportCsv = nullptr;
+    QAction *actImportCsv = nullptr;
+    QAction *actPrint = nullptr;
+    // "Export to CSV…": the window's table, a row per output, into a file chosen.
+    void ExportToCsv();
+    // "Import from CSV…": a CSV file chosen, every row checked, then loaded as a partial
+    // load when no row is faulty; otherwise the faulty rows are listed and nothing changes.
+    void ImportFromCsv();
+    // "Print…": the routing sheet of the window's table on the printer chosen.
+    void PrintRouteSheet();
+    // Where the window's table came from, for the printed sheet.
+    [[nodiscard]] QString TableSource() const;
+
     // ---- Find in the output list ----
     FindBar *fraFind = nullptr;
     QAction *actFind = nullptr;
@@ -352,6 +366,9 @@ public:
     void cmdPartLoadMatrix_Click();
     // True when the file could be read (its routes are then loaded, up to a refused one).
     bool LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode);
+    // The load of records read from TallyFile, with the load's question, messages and
+    // rules; false when the operator did not let a full load clear the system.
+    bool LoadRouteRecords(const QString &TallyFile, const QStringList &Records, const QString &LoadMode);
     void cmdInit_Click();
     void ResetAndClearAll();
     void cmdRefresh_Click();
@@ -406,6 +423,7 @@ private:
     // ---- Find in the output list (private) ----
     void wireFind();
     void wireCompare();
+    void wireRouteSheet();
     // The list rows of the outputs found, in order, for the find text or the input of Find Uses.
     [[nodiscard]] QList<int> FoundOutputRows();
     // Marks what was found and selects the match after (+1), before (-1) or at or after (0)

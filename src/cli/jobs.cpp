@@ -5,7 +5,11 @@
 #include "cli/compare_report.h"
 #include "cli/read_progress.h"
 #include "cli/terminal_dialogs.h"
+#include "files/csv_text.h"
 #include "files/load_command_lines.h"
+#include "files/route_sheet.h"
+#include "files/route_sheet_import.h"
+#include "files/route_sheet_print.h"
 #include "files/tally_records.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
@@ -16,6 +20,7 @@
 #include "routing/window_routing_layout.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
@@ -69,6 +74,13 @@ public:
         if (m_line.job == SubcommandLine::Job::Restore && m_line.dryRun) {
             return dryRun();
         }
+        // Nothing of these needs the line.
+        if (m_line.job == SubcommandLine::Job::Export && !m_line.from.isEmpty()) {
+            return exportTable();
+        }
+        if (m_line.job == SubcommandLine::Job::Import && !m_line.to.isEmpty()) {
+            return importSheet();
+        }
         if (!m_instance.claim()) {
             ReportOnTerminal(
                 QStringLiteral("Application Error: An instance of Vorn Six is already running and "
@@ -84,6 +96,10 @@ public:
             return compare();
         case SubcommandLine::Job::Send:
             return send();
+        case SubcommandLine::Job::Export:
+            return exportTable();
+        case SubcommandLine::Job::Import:
+            return importSheet();
         }
         return ExitStatus::Usage;
     }
@@ -175,15 +191,22 @@ private:
         return true;
     }
 
+    // Why a file cannot be written there, told before the device is asked for anything;
+    // "" when it may be.
+    static QString unwritable(const QString &target)
+    {
+        const QFileInfo folder(QFileInfo(target).absolutePath());
+        if (!folder.isDir()) {
+            return QStringLiteral("its folder does not exist");
+        }
+        return QFileInfo(target).isDir() ? QStringLiteral("a folder of that name is in the way") : QString();
+    }
+
     int backup()
     {
         const QString target = path();
-        const QFileInfo folder(QFileInfo(target).absolutePath());
-        if (!folder.isDir() || QFileInfo(target).isDir()) {
-            return fail(QStringLiteral("backup: %1 cannot be written: %2")
-                            .arg(target, folder.isDir()
-                                             ? QStringLiteral("a folder of that name is in the way")
-                                             : QStringLiteral("its folder does not exist")));
+        if (const QString reason = unwritable(target); !reason.isEmpty()) {
+            return fail(QStringLiteral("backup: %1 cannot be written: %2").arg(target, reason));
         }
         int status = ExitStatus::Success;
         if (!goOnline(status)) {
@@ -203,14 +226,17 @@ private:
         return ExitStatus::Success;
     }
 
-    // The file's records, or "" and a failure reported.
-    bool readFile(QStringList &records, int &status)
+    // The records of a tally matrix file, or false and a failure reported.
+    bool readFile(QStringList &records, int &status) { return readTallyFile(path(), records, status); }
+
+    bool readTallyFile(const QString &tallyFile, QStringList &records, int &status)
     {
-        const TallyFileContents file = ReadTallyFile(path());
+        const TallyFileContents file = ReadTallyFile(tallyFile);
         if (!file.error.isEmpty()) {
-            status = fail(QStringLiteral("File Error: The tally matrix file %1 cannot be read: %2.")
-                              .arg(path(), QFileInfo::exists(path()) ? file.error
-                                                                     : QStringLiteral("it does not exist")));
+            status =
+                fail(QStringLiteral("File Error: The tally matrix file %1 cannot be read: %2.")
+                         .arg(tallyFile, QFileInfo::exists(tallyFile) ? file.error
+                                                                      : QStringLiteral("it does not exist")));
             return false;
         }
         records = file.records;
@@ -252,26 +278,35 @@ private:
         } else {
             m_window.cmdLoadMatrix_Click();
         }
+        return checkLoad(fileRecords, m_line.partial, troublesBefore);
+    }
+
+    // After a load of the records from the job's file: the table read back and compared
+    // with them (after a partial load, for the outputs they name).
+    int checkLoad(const QStringList &loaded, bool partial, int troublesBefore)
+    {
+        const QString job = jobWord();
         // The load runs no events: a signal during it is seen here, before the table is read.
         if (signalled()) {
             return interrupted();
         }
         if (m_dialogs.troubleCount() != troublesBefore) {
-            return fail(QStringLiteral("restore: the load of %1 did not complete; the system's table was not "
+            return fail(QStringLiteral("%1: the load of %2 did not complete; the system's table was not "
                                        "checked against the file")
-                            .arg(path()));
+                            .arg(job, path()));
         }
         QStringList records;
-        if (!readDeviceTable(QStringLiteral("restore: the table could not be read back to check it"), records,
+        int status = ExitStatus::Success;
+        if (!readDeviceTable(job + QLatin1String(": the table could not be read back to check it"), records,
                              status)) {
             return status;
         }
         const RoutingLayout layout = WindowRoutingLayout(m_window);
-        QList<RouteDifference> differences = CompareTables(records, fileRecords, layout);
-        if (m_line.partial) {
+        QList<RouteDifference> differences = CompareTables(records, loaded, layout);
+        if (partial) {
             // A partial load leaves the outputs the file does not name as they were.
             QSet<QPair<int16_t, int16_t>> named;
-            for (const QString &record : fileRecords) {
+            for (const QString &record : loaded) {
                 const RouteFields f = ParseRouteString(record);
                 named.insert({f.outUnit, f.outChannel});
             }
@@ -281,10 +316,145 @@ private:
         }
         if (!differences.isEmpty()) {
             writeOut(CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
-            return fail(QStringLiteral("restore: the system does not hold what %1 says").arg(path()));
+            return fail(QStringLiteral("%1: the system does not hold what %2 says").arg(job, path()));
         }
-        tellDone(m_line, QStringLiteral("restore: the system holds the routes of %1").arg(path()));
+        tellDone(m_line, QStringLiteral("%1: the system holds the routes of %2").arg(job, path()));
         return ExitStatus::Success;
+    }
+
+    [[nodiscard]] QString jobWord() const
+    {
+        switch (m_line.job) {
+        case SubcommandLine::Job::Import:
+            return QStringLiteral("import");
+        case SubcommandLine::Job::Export:
+            return QStringLiteral("export");
+        default:
+            return QStringLiteral("restore");
+        }
+    }
+
+    // The configuration's outputs and inputs, read by a window of its own that never opens
+    // the line, so that a faulty sheet is refused before anything is sent.
+    bool readLayout(RoutingLayout &layout, int &status)
+    {
+        SerialPort unused;
+        Platform platform = jobPlatform();
+        platform.port = &unused;
+        platform.trafficLog.clear();
+        frmVorn6Main reader(platform);
+        reader.setUpdatesEnabled(false);
+        if (!reader.IniRead()) {
+            status = fail(QStringLiteral("%1: no usable Vorn6.ini was found").arg(jobWord()));
+            return false;
+        }
+        layout = WindowRoutingLayout(reader);
+        return true;
+    }
+
+    void tellConfigWarning()
+    {
+        if (!m_window.ConfigWarning().isEmpty()) {
+            ReportOnTerminal(BoxLine({m_window.ConfigWarning(), QStringLiteral("Configuration Warning"),
+                                      MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information}));
+        }
+    }
+
+    int exportTable()
+    {
+        const QString csv = m_line.argument.isEmpty() ? QString() : path();
+        const QString pdf = m_line.pdf.isEmpty() ? QString() : QFileInfo(m_line.pdf).absoluteFilePath();
+        for (const QString &target : {csv, pdf}) {
+            if (const QString reason = target.isEmpty() ? QString() : unwritable(target); !reason.isEmpty()) {
+                return fail(QStringLiteral("export: %1 cannot be written: %2").arg(target, reason));
+            }
+        }
+        QStringList records;
+        QString source;
+        int status = ExitStatus::Success;
+        if (!m_line.from.isEmpty()) {
+            if (!m_window.IniRead()) {
+                return fail(QStringLiteral("export: no usable Vorn6.ini was found"));
+            }
+            tellConfigWarning();
+            const QString from = QFileInfo(m_line.from).absoluteFilePath();
+            if (!readTallyFile(from, records, status)) {
+                return status;
+            }
+            source = QLatin1String("the file ") + from;
+        } else {
+            if (!goOnline(status) ||
+                !readDeviceTable(
+                    QStringLiteral("export: nothing was written (an existing file is as it was)"), records,
+                    status)) {
+                return status;
+            }
+            source = QLatin1String("the device at ") + m_port.address().text();
+        }
+        const RoutingLayout layout = WindowRoutingLayout(m_window);
+        const QStringList routes = OutputRoutes(records, layout);
+        QList<QPair<QString, QByteArray>> files;
+        if (!csv.isEmpty()) {
+            files.append({csv, CsvFileBytes(RouteSheetRows(routes, layout), m_line.byteOrderMark)});
+        }
+        if (!pdf.isEmpty()) {
+            const RouteSheetPrintout sheet{m_window.SystemName, source, QDateTime::currentDateTime(),
+                                           PrintedRouteLines(routes, layout)};
+            files.append({pdf, RouteSheetPdf(sheet, LocalPaperSize())});
+        }
+        for (const auto &[target, bytes] : files) {
+            if (const QString reason = WriteWholeFile(target, bytes); !reason.isEmpty()) {
+                return fail(QStringLiteral("export: %1 was not written (an existing file is as it was): %2")
+                                .arg(target, reason));
+            }
+            tellDone(
+                m_line,
+                QStringLiteral("export: %1 outputs written to %2").arg(layout.outputs.size()).arg(target));
+        }
+        return ExitStatus::Success;
+    }
+
+    int importSheet()
+    {
+        const CsvTable table = ReadCsvFile(path());
+        if (!table.error.isEmpty()) {
+            return fail(QStringLiteral("import: %1 cannot be read: %2").arg(path(), table.error));
+        }
+        RoutingLayout layout;
+        int status = ExitStatus::Success;
+        if (!readLayout(layout, status)) {
+            return status;
+        }
+        const SheetImport sheet = ImportRouteSheet(table, layout);
+        if (!sheet.problems.isEmpty()) {
+            for (const SheetProblem &problem : sheet.problems) {
+                ReportOnTerminal(QLatin1String("import: ") + TerminalText(SheetProblemText(problem)));
+            }
+            return fail(
+                QStringLiteral("import: %1 was not loaded: %2 of its rows cannot be; nothing was sent "
+                               "and no route was changed")
+                    .arg(path())
+                    .arg(sheet.problems.size()));
+        }
+        if (!m_line.to.isEmpty()) {
+            const QString target = QFileInfo(m_line.to).absoluteFilePath();
+            if (const QString reason = WriteTallyFile(target, SheetTallyRecords(sheet)); !reason.isEmpty()) {
+                return fail(QStringLiteral("import: %1 was not written (an existing file is as it was): %2")
+                                .arg(target, reason));
+            }
+            tellDone(m_line, QStringLiteral("import: the routes of %1 written to %2").arg(path(), target));
+            return ExitStatus::Success;
+        }
+        if (!goOnline(status)) {
+            return status;
+        }
+        const QStringList records = SheetLoadRecords(sheet, m_line.full);
+        // Online a full load asks before it clears the system: replacing it is the job.
+        m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
+        const int troublesBefore = m_dialogs.troubleCount();
+        m_window.LoadRouteRecords(path(), records,
+                                  m_line.full ? QStringLiteral("Full") : QStringLiteral("Part"));
+        return checkLoad(records, !m_line.full, troublesBefore);
     }
 
     int send()
@@ -311,10 +481,7 @@ private:
         if (!m_window.IniRead()) {
             return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
         }
-        if (!m_window.ConfigWarning().isEmpty()) {
-            ReportOnTerminal(BoxLine({m_window.ConfigWarning(), QStringLiteral("Configuration Warning"),
-                                      MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information}));
-        }
+        tellConfigWarning();
         QStringList fileRecords;
         int status = ExitStatus::Success;
         if (!readFile(fileRecords, status)) {

@@ -15,10 +15,12 @@ struct JobName
     const char *argument;
 };
 
-constexpr std::array<JobName, 4> Jobs{{{"backup", SubcommandLine::Job::Backup, "FILE"},
+constexpr std::array<JobName, 6> Jobs{{{"backup", SubcommandLine::Job::Backup, "FILE"},
                                        {"restore", SubcommandLine::Job::Restore, "FILE"},
                                        {"compare", SubcommandLine::Job::Compare, "FILE"},
-                                       {"send", SubcommandLine::Job::Send, "COMMAND"}}};
+                                       {"send", SubcommandLine::Job::Send, "COMMAND"},
+                                       {"export", SubcommandLine::Job::Export, "FILE"},
+                                       {"import", SubcommandLine::Job::Import, "FILE"}}};
 
 const JobName *findJob(const QString &word)
 {
@@ -37,10 +39,17 @@ struct JobOption
     SubcommandLine::Job job;
 };
 
-constexpr std::array<JobOption, 4> JobOptions{{{"partial", SubcommandLine::Job::Restore},
+constexpr std::array<JobOption, 6> JobOptions{{{"partial", SubcommandLine::Job::Restore},
                                                {"dry-run", SubcommandLine::Job::Restore},
                                                {"json", SubcommandLine::Job::Compare},
-                                               {"raw", SubcommandLine::Job::Send}}};
+                                               {"raw", SubcommandLine::Job::Send},
+                                               {"bom", SubcommandLine::Job::Export},
+                                               {"full", SubcommandLine::Job::Import}}};
+
+// Options of one job that take a file.
+constexpr std::array<JobOption, 3> JobFileOptions{{{"from", SubcommandLine::Job::Export},
+                                                   {"pdf", SubcommandLine::Job::Export},
+                                                   {"to", SubcommandLine::Job::Import}}};
 
 // Where the job's name stands: the first argument after the program name that is neither
 // an option nor the value of --config or --device; -1 when there is none.
@@ -48,9 +57,11 @@ qsizetype jobIndex(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &word = arguments.at(i);
-        static const QStringList ValueOptions{QStringLiteral("--config"), QStringLiteral("-config"),
-                                              QStringLiteral("--device"), QStringLiteral("-device"),
-                                              QStringLiteral("--log"),    QStringLiteral("-log")};
+        static const QStringList ValueOptions{
+            QStringLiteral("--config"), QStringLiteral("-config"), QStringLiteral("--device"),
+            QStringLiteral("-device"),  QStringLiteral("--log"),   QStringLiteral("-log"),
+            QStringLiteral("--from"),   QStringLiteral("-from"),   QStringLiteral("--pdf"),
+            QStringLiteral("-pdf"),     QStringLiteral("--to"),    QStringLiteral("-to")};
         if (ValueOptions.contains(word)) {
             ++i;
         } else if (!word.startsWith(u'-')) {
@@ -91,7 +102,7 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     SubcommandLine line;
     const JobName *job = jobOf(arguments);
     if (job == nullptr) {
-        return failed(line, QStringLiteral("no job named: backup, restore, compare or send"));
+        return failed(line, QStringLiteral("no job named: backup, restore, compare, send, export or import"));
     }
     line.job = job->job;
     const QString jobWord = QLatin1String(job->word);
@@ -109,6 +120,9 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     for (const JobOption &option : JobOptions) {
         parser.addOption(QCommandLineOption(QLatin1String(option.name)));
     }
+    for (const JobOption &option : JobFileOptions) {
+        parser.addOption(QCommandLineOption(QLatin1String(option.name), QString(), QStringLiteral("FILE")));
+    }
     // The job's name is taken out so that "--" before a COMMAND that starts with "-" works.
     QStringList rest = arguments;
     rest.removeAt(jobIndex(arguments));
@@ -122,9 +136,25 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
                 QStringLiteral("%1: --%2 is not an option of %1").arg(jobWord, QLatin1String(option.name)));
         }
     }
+    for (const JobOption &option : JobFileOptions) {
+        if (option.job == line.job && parser.isSet(QLatin1String(option.name)) &&
+            parser.value(QLatin1String(option.name)).isEmpty()) {
+            return failed(
+                line,
+                QStringLiteral("%1: the FILE of --%2 is empty").arg(jobWord, QLatin1String(option.name)));
+        }
+        if (option.job != line.job && parser.isSet(QLatin1String(option.name))) {
+            return failed(
+                line,
+                QStringLiteral("%1: --%2 is not an option of %1").arg(jobWord, QLatin1String(option.name)));
+        }
+    }
     const QStringList positional = parser.positionalArguments();
     const QString argumentName = QLatin1String(job->argument);
-    if (positional.isEmpty()) {
+    line.pdf = parser.value(QStringLiteral("pdf"));
+    // An export may make the printed sheet alone.
+    const bool argumentNeeded = line.job != SubcommandLine::Job::Export || line.pdf.isEmpty();
+    if (positional.isEmpty() && argumentNeeded) {
         return failed(line, QStringLiteral("%1: %2 is missing").arg(jobWord, argumentName));
     }
     if (positional.size() > 1) {
@@ -134,14 +164,18 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
         return failed(line, QStringLiteral("%1 takes one %2, not %3%4")
                                 .arg(jobWord, argumentName, QString::number(positional.size()), hint));
     }
-    line.argument = positional.first();
-    if (line.job != SubcommandLine::Job::Send && line.argument.isEmpty()) {
+    line.argument = positional.value(0);
+    if (line.job != SubcommandLine::Job::Send && line.argument.isEmpty() && argumentNeeded) {
         return failed(line, QStringLiteral("%1: FILE is empty").arg(jobWord));
     }
     line.partial = parser.isSet(QStringLiteral("partial"));
     line.dryRun = parser.isSet(QStringLiteral("dry-run"));
     line.json = parser.isSet(QStringLiteral("json"));
     line.raw = parser.isSet(QStringLiteral("raw"));
+    line.byteOrderMark = parser.isSet(QStringLiteral("bom"));
+    line.full = parser.isSet(QStringLiteral("full"));
+    line.from = parser.value(QStringLiteral("from"));
+    line.to = parser.value(QStringLiteral("to"));
     line.verbose = parser.isSet(verbose);
     line.configFile = parser.value(config);
     line.device = parser.value(device);
@@ -167,10 +201,19 @@ QString SubcommandHelpText()
         "                            from FILE\n"
         "  send COMMAND [--raw]      one exchange of the console: print the answer line\n"
         "                            (the whole answer with --raw)\n"
+        "  export FILE.csv [--bom]   write the system's table (read as a backup reads it)\n"
+        "                            as a CSV file for a spreadsheet, one row per output;\n"
+        "                            --bom begins it with a UTF-8 byte-order mark\n"
+        "         [--from FILE.vn6]  the table of a tally matrix file instead; no device\n"
+        "         [--pdf FILE.pdf]   the printed routing sheet (FILE.csv may be left out)\n"
+        "  import FILE.csv [--full]  check every row of a CSV file, then load its routes\n"
+        "                            as Partial Load does (--full: as Load does), read the\n"
+        "                            table back and compare\n"
+        "         [--to FILE.vn6]    write its routes to a tally matrix file; send nothing"
         "  --verbose                 show the reading's progress also when stderr is not a\n"
         "                            terminal\n"
-        "Exit status: 0 done (compare: the tables agree); 1 a device or file failure, or\n"
-        "(compare, restore) the tables differ; 2 a usage error; 3 a running Vorn Six window\n"
-        "holds the serial line; 130 stopped by SIGINT or SIGTERM after the current exchange,\n"
-        "files as they were.\n");
+        "Exit status: 0 done (compare: the tables agree); 1 a device or file failure,\n"
+        "(compare, restore, import) the tables differ, or (import) rows of the file are\n"
+        "faulty; 2 a usage error; 3 a running Vorn Six window holds the serial line; 130\n"
+        "stopped by SIGINT or SIGTERM after the current exchange, files as they were.\n");
 }

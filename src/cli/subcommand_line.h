@@ -12,14 +12,21 @@ struct SubcommandLine
         Restore, // restore FILE [--partial] [--dry-run]
         Compare, // compare FILE [--json]
         Send,    // send COMMAND [--raw]
+        Export,  // export [FILE.csv] [--from FILE.vn6] [--bom] [--pdf FILE.pdf]
+        Import,  // import FILE.csv [--full] [--to FILE.vn6]
     };
 
     Job job = Job::Backup;
-    QString argument; // FILE, or the COMMAND line exactly as given
+    QString argument; // FILE, or the COMMAND line exactly as given; "" for an export to --pdf alone
     bool partial = false;
     bool dryRun = false;
     bool json = false;
     bool raw = false;
+    bool byteOrderMark = false; // --bom
+    bool full = false;
+    QString from; // --from FILE.vn6, "" when the device's table is exported
+    QString pdf;  // --pdf FILE.pdf, "" when not given
+    QString to;   // --to FILE.vn6, "" when the import is sent to the device
     bool verbose = false;
     QString configFile; // --config FILE, "" when not given
     QString device;     // --device ADDRESS, "" when not given

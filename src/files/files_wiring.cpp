@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-// The file buttons, Clear All, Refresh and the comparison with a file.
+// The file buttons, Clear All, Refresh, the comparison with a file and the sheet of the table.
 void frmVorn6Main::wireFiles()
 {
     connect(cmdSaveMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdSaveMatrix_Click);
@@ -11,4 +11,5 @@ void frmVorn6Main::wireFiles()
     connect(cmdInit, &QPushButton::clicked, this, &frmVorn6Main::cmdInit_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmVorn6Main::cmdRefresh_Click);
     wireCompare();
+    wireRouteSheet();
 }

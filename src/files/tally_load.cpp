@@ -113,13 +113,19 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
                 .arg(TallyFile, file.error));
         return false;
     }
-    if (Online && LoadMode == QLatin1String("Full") && !MayReplaceAllRoutes(TallyFile, file.records.size())) {
+    return LoadRouteRecords(TallyFile, file.records, LoadMode);
+}
+
+bool frmVorn6Main::LoadRouteRecords(const QString &TallyFile, const QStringList &Records,
+                                    const QString &LoadMode)
+{
+    if (Online && LoadMode == QLatin1String("Full") && !MayReplaceAllRoutes(TallyFile, Records.size())) {
         return false;
     }
     lblDownloading->setText(QString());
     EnableControls(false);
-    const qsizetype recordsInFile = file.records.size();
-    const QStringList records = file.records.mid(0, MaxLoadRecords);
+    const qsizetype recordsInFile = Records.size();
+    const QStringList records = Records.mid(0, MaxLoadRecords);
 
     if (LoadMode == QLatin1String("Full")) {
         if (Online) {

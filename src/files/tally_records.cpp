@@ -170,6 +170,11 @@ TallyFileContents ReadTallyFile(const QString &path)
 
 QString WriteTallyFile(const QString &path, const QStringList &records)
 {
+    return WriteWholeFile(path, TallyFileBytes(records));
+}
+
+QString WriteWholeFile(const QString &path, const QByteArray &bytes)
+{
     if (QFileInfo(path).isDir()) {
         return QStringLiteral("a folder of that name is in the way");
     }
@@ -177,7 +182,6 @@ QString WriteTallyFile(const QString &path, const QStringList &records)
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }
-    const QByteArray bytes = TallyFileBytes(records);
     if (file.write(bytes) != bytes.size()) {
         QString reason = file.errorString();
         file.cancelWriting();

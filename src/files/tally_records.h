@@ -49,7 +49,10 @@ struct TallyFileContents
 // route are refused with a reason rather than read.
 [[nodiscard]] TallyFileContents ReadTallyFile(const QString &path);
 
-// Writes the records whole or not at all: a temporary file in the same folder, flushed
-// to disk, then renamed over the target. Returns why it failed, or "" when written; on
+// Writes the bytes whole or not at all: a temporary file in the same folder, flushed to
+// disk, then renamed over the target. Returns why it failed, or "" when written; on
 // failure an existing file keeps every byte.
+[[nodiscard]] QString WriteWholeFile(const QString &path, const QByteArray &bytes);
+
+// The records written whole or not at all, as WriteWholeFile writes.
 [[nodiscard]] QString WriteTallyFile(const QString &path, const QStringList &records);

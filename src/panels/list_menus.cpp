@@ -17,6 +17,10 @@ QMenu *frmVorn6Main::OutputListMenu()
         m_outputListMenu->addAction(actFindUses);
         m_outputListMenu->addSeparator();
         m_outputListMenu->addAction(actCompare);
+        m_outputListMenu->addSeparator();
+        m_outputListMenu->addAction(actExportCsv);
+        m_outputListMenu->addAction(actImportCsv);
+        m_outputListMenu->addAction(actPrint);
     }
     return m_outputListMenu;
 }

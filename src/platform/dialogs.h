@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
+
 // The modal boxes the program shows. Every answer comes back as the button pressed,
 // so that a test can answer in place of the operator.
 enum class MsgButtons
@@ -45,4 +47,11 @@ public:
     // the operator cancelled.
     virtual QString openFileName(const QString &title, const QString &filter) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter) = 0;
+    // The printer the operator chose (a PDF file is one), ready to be painted on and kept
+    // until the next call; nullptr when the operator cancelled, or where nobody can choose.
+    virtual QPagedPaintDevice *choosePrinter(const QString &title)
+    {
+        static_cast<void>(title);
+        return nullptr;
+    }
 };

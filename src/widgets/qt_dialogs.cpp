@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -32,6 +34,9 @@ QString QtFileFilter(const QString &filter)
 }
 
 } // namespace
+
+QtDialogs::QtDialogs() = default;
+QtDialogs::~QtDialogs() = default;
 
 MsgAnswer QtDialogs::messageBox(const MessageBoxRequest &request)
 {
@@ -91,4 +96,16 @@ QString QtDialogs::saveFileName(const QString &title, const QString &filter)
     // The program asks about overwriting itself, in its own words.
     return QFileDialog::getSaveFileName(m_parent, title, QString(), QtFileFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QPagedPaintDevice *QtDialogs::choosePrinter(const QString &title)
+{
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer.get(), m_parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted) {
+        m_printer.reset();
+        return nullptr;
+    }
+    return m_printer.get();
 }

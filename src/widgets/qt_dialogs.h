@@ -2,6 +2,9 @@
 
 #include "platform/dialogs.h"
 
+#include <memory>
+
+class QPrinter;
 class QWidget;
 
 // Real modal boxes and file dialogs over the main window. Texts are shown as plain
@@ -9,11 +12,18 @@ class QWidget;
 class QtDialogs final : public Dialogs
 {
 public:
+    QtDialogs();
+    ~QtDialogs() override;
+    QtDialogs(const QtDialogs &) = delete;
+    QtDialogs &operator=(const QtDialogs &) = delete;
+
     void setParentWindow(QWidget *parent) { m_parent = parent; }
     MsgAnswer messageBox(const MessageBoxRequest &request) override;
     QString openFileName(const QString &title, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &filter) override;
+    QPagedPaintDevice *choosePrinter(const QString &title) override;
 
 private:
     QWidget *m_parent = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
 };

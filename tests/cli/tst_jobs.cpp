@@ -1,12 +1,10 @@
 // The jobs of the command line: the real vorn6 binary, run as a timer would run it (no
 // display, nothing set in the environment), against the simulator on a pty.
-#include "support/test_files.h"
-#include "support/window_fixture.h"
+#include "support/job_program.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -43,107 +41,14 @@ QStringList routes(const QByteArray &bytes)
     return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-struct JobResult
+// The simulator with the table, the studio's Vorn6.ini, the program.
+struct StudioJob : JobFixture
 {
-    int exitCode = -1;
-    QString out;
-    QString err;
+    explicit StudioJob(const QByteArray &table, const QStringList &simArgs = {})
+        : JobFixture(IniKeys, table, simArgs)
+    {
+    }
 };
-
-// The built vorn6 with the test's Vorn6.ini, run with an empty environment but a runtime
-// directory of its own, where the single-instance lock lives.
-class JobProgram
-{
-public:
-    explicit JobProgram(const QString &programDir)
-        : m_config{QStringLiteral("--config"), QDir(programDir).filePath(QStringLiteral("Vorn6.ini"))}
-    {
-    }
-
-    [[nodiscard]] QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        // The sanitizer build's settings (suppressions of Qt's own leaks) reach the program too.
-        const QProcessEnvironment test = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : test.keys()) {
-            if (name.endsWith(QLatin1String("SAN_OPTIONS"))) {
-                env.insert(name, test.value(name));
-            }
-        }
-        return env;
-    }
-
-    void start(QProcess &process, const QStringList &args) const
-    {
-        process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(VORN6_PATH), m_config + args);
-    }
-
-    JobResult run(const QStringList &args) const
-    {
-        QProcess process;
-        start(process, args);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
-    }
-
-    // The window, with the same configuration, on the offscreen platform.
-    void startWindow(QProcess &process) const
-    {
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VORN6_PATH), m_config);
-    }
-
-private:
-    QStringList m_config;
-    QTemporaryDir m_runtime;
-};
-
-// The simulator with a table file, a Vorn6.ini that names it, and the program.
-struct JobFixture
-{
-    explicit JobFixture(const QByteArray &table, const QStringList &simArgs = {})
-        : tablePath(tableDir.filePath(QStringLiteral("device.vn6"))),
-          harness(IniKeys, tableArgs(table, simArgs)), program(harness.dir.path())
-    {
-    }
-
-    QStringList tableArgs(const QByteArray &table, const QStringList &simArgs)
-    {
-        writeBytes(tablePath, table);
-        return QStringList{QStringLiteral("--table"), tablePath} + simArgs;
-    }
-
-    [[nodiscard]] QString path(const QString &name) const { return harness.dir.filePath(name); }
-
-    QTemporaryDir tableDir;
-    QString tablePath;
-    WindowFixture harness;
-    JobProgram program;
-};
-
-// The lines the job sent to go online: the probe and the version query.
-const QStringList OnlineLines{QStringLiteral("\\r\\n"), QStringLiteral("\\r"),    QStringLiteral("VER\\r\\n"),
-                              QStringLiteral("\\r\\n"), QStringLiteral("\\r\\n"), QStringLiteral("VER\\r\\n"),
-                              QStringLiteral("\\r\\n"), QStringLiteral("\\r\\n")};
-
-// "Comp", then RawMap 1 to n + 1.
-QStringList readingLines(int entries)
-{
-    QStringList lines{QStringLiteral("Comp\\r\\n")};
-    for (int n = 1; n <= entries + 1; ++n) {
-        lines.append(QStringLiteral("RawMap %1\\r\\n").arg(n));
-    }
-    return lines;
-}
 
 // The outputs named by the difference lines of a compare's text.
 QStringList differingOutputs(const QString &out)
@@ -188,7 +93,7 @@ private slots:
 
 void tst_Jobs::backupWritesTheBytesOfAnOnlineSave()
 {
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     frmVorn6Main &w = f.harness.w();
     // The window as the operator has it: started up online, then "Save".
     QVERIFY(w.StartUp());
@@ -235,7 +140,7 @@ void tst_Jobs::backupLeavesAnExistingFileIntact()
 {
     QFETCH(QStringList, simArgs);
     QFETCH(QString, reason);
-    JobFixture f(DeviceTable, simArgs);
+    StudioJob f(DeviceTable, simArgs);
     const QString backup = f.path(QStringLiteral("nightly.vn6"));
     QVERIFY(writeBytes(backup, OldBytes));
 
@@ -258,7 +163,7 @@ void tst_Jobs::interruptedBackupLeavesTheFileAndExits130()
     for (int k = 1; k <= 200; ++k) {
         table += QStringLiteral("[%1][%2][1][1][1][0][0][0]\r\n").arg(10 + k / 32).arg(1 + k % 32).toLatin1();
     }
-    JobFixture f(table, {QStringLiteral("--baud"), QStringLiteral("9600")});
+    StudioJob f(table, {QStringLiteral("--baud"), QStringLiteral("9600")});
     const QString backup = f.path(QStringLiteral("nightly.vn6"));
     QVERIFY(writeBytes(backup, OldBytes));
 
@@ -283,7 +188,7 @@ void tst_Jobs::interruptedBackupLeavesTheFileAndExits130()
 
 void tst_Jobs::runningWindowMakesAJobRefuse()
 {
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     f.harness.port.close();
     // The window itself, started by the same user with the same configuration.
     QProcess window;
@@ -307,7 +212,7 @@ void tst_Jobs::runningWindowMakesAJobRefuse()
 
 void tst_Jobs::restoreThenCompareAgree()
 {
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     f.harness.port.close();
     const QString approved = f.path(QStringLiteral("approved.vn6"));
     QVERIFY(writeBytes(approved, ApprovedFile));
@@ -333,7 +238,7 @@ void tst_Jobs::restoreThenCompareAgree()
 
 void tst_Jobs::compareListsExactlyTheChangedOutputs()
 {
-    JobFixture f(ApprovedFile);
+    StudioJob f(ApprovedFile);
     f.harness.port.close();
     const QString approved = f.path(QStringLiteral("approved.vn6"));
     QVERIFY(writeBytes(approved, ApprovedFile));
@@ -381,8 +286,8 @@ void tst_Jobs::compareListsExactlyTheChangedOutputs()
 void tst_Jobs::restoreStopsAtARefusedRoute()
 {
     // The device answers the first two "Map" lines only.
-    JobFixture f(DeviceTable, {QStringLiteral("--only"), QStringLiteral("Map"),
-                               QStringLiteral("--silent-after"), QStringLiteral("2")});
+    StudioJob f(DeviceTable, {QStringLiteral("--only"), QStringLiteral("Map"),
+                              QStringLiteral("--silent-after"), QStringLiteral("2")});
     f.harness.port.close();
     const QString approved = f.path(QStringLiteral("approved.vn6"));
     QVERIFY(writeBytes(approved, ApprovedFile));
@@ -401,7 +306,7 @@ void tst_Jobs::restoreStopsAtARefusedRoute()
 
 void tst_Jobs::dryRunPrintsTheLoadAndSendsNothing()
 {
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     f.harness.port.close();
     const QString approved = f.path(QStringLiteral("approved.vn6"));
     // A blank line and a route to "Unassigned" among the records.
@@ -430,7 +335,7 @@ void tst_Jobs::dryRunPrintsTheLoadAndSendsNothing()
 // with the units that remain.
 void tst_Jobs::skippedUnitsNamedOnStderr()
 {
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     f.harness.port.close();
     QStringList keys = IniKeys;
     keys.replaceInStrings(QStringLiteral("EnabledUnits=1,2"), QStringLiteral("EnabledUnits=1;2 x 2"));
@@ -457,7 +362,7 @@ void tst_Jobs::skippedUnitsNamedOnStderr()
 
 void tst_Jobs::sendPrintsTheAnswer()
 {
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     f.harness.port.close();
 
     const QString log = f.path(QStringLiteral("traffic.log"));
@@ -480,8 +385,8 @@ void tst_Jobs::sendPrintsTheAnswer()
 void tst_Jobs::sendWithoutAnAnswerExits1()
 {
     // The device answers everything but "GetMap".
-    JobFixture f(DeviceTable,
-                 {QStringLiteral("--only"), QStringLiteral("GetMap"), QStringLiteral("--silent")});
+    StudioJob f(DeviceTable,
+                {QStringLiteral("--only"), QStringLiteral("GetMap"), QStringLiteral("--silent")});
     f.harness.port.close();
 
     const JobResult job = f.program.run({QStringLiteral("send"), QStringLiteral("GetMap 3  5")});
@@ -521,7 +426,7 @@ void tst_Jobs::usageErrorsExit2()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, reason);
-    JobFixture f(DeviceTable);
+    StudioJob f(DeviceTable);
     f.harness.port.close();
 
     const JobResult job = f.program.run(args);

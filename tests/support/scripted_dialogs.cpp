@@ -27,6 +27,17 @@ QString ScriptedDialogs::saveFileName(const QString &title, const QString &filte
     return nextPath(title, filter);
 }
 
+QPagedPaintDevice *ScriptedDialogs::choosePrinter(const QString &title)
+{
+    m_printDialogs.append(title);
+    if (m_printers.isEmpty()) {
+        const QByteArray what = "unexpected print dialog \"" + title.toUtf8() + "\"";
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+        return nullptr;
+    }
+    return m_printers.dequeue();
+}
+
 QString ScriptedDialogs::nextPath(const QString &title, const QString &filter)
 {
     m_fileDialogs.append({title, filter});
@@ -66,6 +77,9 @@ QStringList ScriptedDialogs::unusedAnswers() const
     for (const QString &path : m_paths) {
         unused.append(QStringLiteral("file \"") + path + u'"');
     }
+    if (!m_printers.isEmpty()) {
+        unused.append(QStringLiteral("%1 printers").arg(m_printers.size()));
+    }
     return unused;
 }
 
@@ -73,4 +87,5 @@ void ScriptedDialogs::clearRecord()
 {
     m_shown.clear();
     m_fileDialogs.clear();
+    m_printDialogs.clear();
 }

@@ -25,14 +25,21 @@ public:
     // Runs while each box is up, before it is answered: what the window shows under it.
     std::function<void(const MessageBoxRequest &)> whileShown;
     void chooseFile(const QString &path) { m_paths.enqueue(path); }
+    // The printer the next print dialog chooses, kept by the test.
+    void choosePrinter(QPagedPaintDevice *printer) { m_printers.enqueue(printer); }
 
     MsgAnswer messageBox(const MessageBoxRequest &request) override;
     QString openFileName(const QString &title, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &filter) override;
+    QPagedPaintDevice *choosePrinter(const QString &title) override;
 
     [[nodiscard]] const QList<MessageBoxRequest> &shown() const { return m_shown; }
     [[nodiscard]] const QList<FileRequest> &fileDialogs() const { return m_fileDialogs; }
-    [[nodiscard]] bool allAnswersUsed() const { return m_answers.isEmpty() && m_paths.isEmpty(); }
+    [[nodiscard]] const QStringList &printDialogs() const { return m_printDialogs; }
+    [[nodiscard]] bool allAnswersUsed() const
+    {
+        return m_answers.isEmpty() && m_paths.isEmpty() && m_printers.isEmpty();
+    }
     // The answers still queued, in order: "answer Yes", "file \"/tmp/a.vn6\"".
     [[nodiscard]] QStringList unusedAnswers() const;
     void clearRecord();
@@ -44,4 +51,6 @@ private:
     QQueue<QString> m_paths;
     QList<MessageBoxRequest> m_shown;
     QList<FileRequest> m_fileDialogs;
+    QQueue<QPagedPaintDevice *> m_printers;
+    QStringList m_printDialogs;
 };

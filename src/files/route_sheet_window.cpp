@@ -1,0 +1,124 @@
+#include "app/frm_vorn6_main.h"
+
+#include "files/csv_text.h"
+#include "files/route_sheet.h"
+#include "files/route_sheet_import.h"
+#include "files/route_sheet_print.h"
+#include "files/tally_records.h"
+#include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
+#include "platform/serial_port.h"
+#include "routing/window_routing_layout.h"
+
+#include <QAction>
+#include <QDateTime>
+
+namespace {
+
+const QString CsvFileFilter = QStringLiteral("CSV file(*.csv)|*.csv");
+// Enough faulty rows to see what is wrong without a box taller than the screen.
+constexpr qsizetype ShownProblems = 12;
+
+} // namespace
+
+void frmVorn6Main::wireRouteSheet()
+{
+    actExportCsv = new QAction(QStringLiteral("Export to CSV…"), this);
+    actExportCsv->setObjectName(QStringLiteral("actExportCsv"));
+    actExportCsv->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(actExportCsv, &QAction::triggered, this, &frmVorn6Main::ExportToCsv);
+    actImportCsv = new QAction(QStringLiteral("Import from CSV…"), this);
+    actImportCsv->setObjectName(QStringLiteral("actImportCsv"));
+    actImportCsv->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(actImportCsv, &QAction::triggered, this, &frmVorn6Main::ImportFromCsv);
+    actPrint = new QAction(QStringLiteral("Print…"), this);
+    actPrint->setObjectName(QStringLiteral("actPrint"));
+    actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(actPrint, &QAction::triggered, this, &frmVorn6Main::PrintRouteSheet);
+    for (QAction *action : {actExportCsv, actImportCsv, actPrint}) {
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+    }
+}
+
+void frmVorn6Main::ExportToCsv()
+{
+    // During a table download the table is half the device's.
+    if (m_readingTable) {
+        return;
+    }
+    const QString path =
+        m_platform.dialogs->saveFileName(QStringLiteral("Export Routing Table to CSV"), CsvFileFilter);
+    if (!path.isEmpty() && MayOverwrite(path)) {
+        const RoutingLayout layout = WindowRoutingLayout(*this);
+        const QByteArray bytes = CsvFileBytes(RouteSheetRows(WindowTableRecords(), layout), false);
+        if (const QString reason = WriteWholeFile(path, bytes); !reason.isEmpty()) {
+            ShowFileMessage(
+                QStringLiteral("File Error"),
+                QStringLiteral("The routing table was not exported to %1: %2.\nNo file was changed.")
+                    .arg(path, reason));
+        }
+    }
+    List1->setFocus();
+}
+
+void frmVorn6Main::ImportFromCsv()
+{
+    // An import during a table download would mix its routes into that reading.
+    if (m_readingTable) {
+        return;
+    }
+    const QString path =
+        m_platform.dialogs->openFileName(QStringLiteral("Import Routing Table from CSV"), CsvFileFilter);
+    if (path.isEmpty()) {
+        List1->setFocus();
+        return;
+    }
+    const CsvTable table = ReadCsvFile(path);
+    const SheetImport sheet = ImportRouteSheet(table, WindowRoutingLayout(*this));
+    if (!table.error.isEmpty()) {
+        ShowFileMessage(
+            QStringLiteral("File Error"),
+            QStringLiteral("%1 cannot be imported: %2.\nNothing was sent and no route was changed.")
+                .arg(path, table.error));
+    } else if (!sheet.problems.isEmpty()) {
+        QStringList lines;
+        for (const SheetProblem &problem : sheet.problems.mid(0, ShownProblems)) {
+            lines.append(SheetProblemText(problem));
+        }
+        if (sheet.problems.size() > ShownProblems) {
+            lines.append(QStringLiteral("… and %1 more").arg(sheet.problems.size() - ShownProblems));
+        }
+        ShowFileMessage(
+            QStringLiteral("Import Refused"),
+            QStringLiteral("%1 was not imported: %2 of its rows cannot be.\nNothing was sent and no "
+                           "route was changed.\n\n%3")
+                .arg(path, QString::number(sheet.problems.size()), lines.join(u'\n')));
+    } else {
+        LoadRouteRecords(path, SheetLoadRecords(sheet, false), QStringLiteral("Part"));
+    }
+    List1->setFocus();
+}
+
+QString frmVorn6Main::TableSource() const
+{
+    if (Online) {
+        return QLatin1String("the device at ") + m_platform.port->address().text();
+    }
+    return m_lastTallyFile.isEmpty() ? QStringLiteral("the table edited offline")
+                                     : QLatin1String("the table edited offline from ") + m_lastTallyFile;
+}
+
+void frmVorn6Main::PrintRouteSheet()
+{
+    if (m_readingTable) {
+        return;
+    }
+    if (QPagedPaintDevice *printer =
+            m_platform.dialogs->choosePrinter(QStringLiteral("Print Routing Sheet"))) {
+        const RoutingLayout layout = WindowRoutingLayout(*this);
+        PaintRouteSheet(*printer, {SystemName, TableSource(), QDateTime::currentDateTime(),
+                                   PrintedRouteLines(WindowTableRecords(), layout)});
+    }
+    List1->setFocus();
+}
