@@ -89,6 +89,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Vorn Six"));
     setFixedSize(655, 595);
     createControls();
+    nameControls();
     wireApp();
     wireLink();
     wireUnits();

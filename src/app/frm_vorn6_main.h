@@ -399,6 +399,8 @@ protected:
 
 private:
     void createControls();
+    // Names for screen readers where a control's caption does not say what it is.
+    void nameControls();
 
     // ---- Wiring: each subsystem connects its controls to its handlers, in
     // src/<subsystem>/<subsystem>_wiring.cpp; a feature that makes controls of its own

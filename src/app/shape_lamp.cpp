@@ -1,5 +1,7 @@
 #include "app/shape_lamp.h"
 
+#include "widgets/colours.h"
+
 #include <QPainter>
 
 ShapeLamp::ShapeLamp(QWidget *parent) : QWidget(parent), m_fill(Qt::darkGreen) {}
@@ -9,6 +11,28 @@ void ShapeLamp::setFillColour(const QColor &colour)
     if (colour != m_fill) {
         m_fill = colour;
         update();
+        speakState();
+    }
+}
+
+void ShapeLamp::setSpokenName(const QString &name, SpokenState where)
+{
+    m_spokenName = name;
+    m_spokenState = where;
+    speakState();
+}
+
+void ShapeLamp::speakState()
+{
+    if (m_spokenName.isEmpty()) {
+        return;
+    }
+    const QString state = m_fill == Colours::Red ? QStringLiteral("on") : QStringLiteral("off");
+    if (m_spokenState == SpokenState::InName) {
+        setAccessibleName(m_spokenName + u' ' + state);
+    } else {
+        setAccessibleName(m_spokenName);
+        setAccessibleDescription(state);
     }
 }
 

@@ -44,6 +44,7 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
 
     lstDifferences = new QTreeWidget(this);
     lstDifferences->setObjectName(QStringLiteral("lstDifferences"));
+    lstDifferences->setAccessibleName(QStringLiteral("Differences"));
     lstDifferences->setRootIsDecorated(false);
     lstDifferences->setUniformRowHeights(true);
     lstDifferences->setSelectionMode(QAbstractItemView::SingleSelection);

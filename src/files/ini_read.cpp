@@ -127,6 +127,7 @@ bool frmVorn6Main::IniRead()
         }
         List1->addRow(OutNames.value(k) + u'\t' + OutMaps.value(k));
         List1->setRowToolTip(k - 1, OutputRowToolTip(OutNames.value(k), {}, {}, 0));
+        List1->setRowSpokenText(k - 1, OutputRowSentence(OutNames.value(k), {}, {}, 0));
     }
     OutputCount = int16_t(k - 1);
 
@@ -138,6 +139,8 @@ bool frmVorn6Main::IniRead()
     list3->addRow(unassignedRow);
     list2->setRowToolTip(0, InNames.value(0));
     list3->setRowToolTip(0, InNames.value(0));
+    list2->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
+    list3->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
     for (k = 1;; ++k) {
         const QString value = ini.value(Section, NumberedKey(QStringLiteral("Input"), k));
         if (value.isEmpty()) {
@@ -152,6 +155,8 @@ bool frmVorn6Main::IniRead()
         list3->addRow(row);
         list2->setRowToolTip(k, InNames.value(k));
         list3->setRowToolTip(k, InNames.value(k));
+        list2->setRowSpokenText(k, InputRowSentence(k, InNames.value(k)));
+        list3->setRowSpokenText(k, InputRowSentence(k, InNames.value(k)));
     }
     InputCount = int16_t(k - 1);
     fitNumberColumns(*List1, *list2, *list3, InputCount);

@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "common/plain_tool_tip.h"
+#include "common/spoken_text.h"
 #include "link/identity.h"
 #include "panels/multi_column_list.h"
 #include "platform/clock.h"
@@ -69,6 +70,7 @@ void frmVorn6Main::GoOffline()
     cmdOnline->setText(QStringLiteral("OFFLINE"));
     SetBackColour(cmdOnline, Colours::LightRed);
     cmdOnline->setToolTip(QString());
+    cmdOnline->setAccessibleDescription(QString());
     cmdRefresh->setEnabled(false);
     Check1->setEnabled(false);
     Check2->setEnabled(false);
@@ -85,7 +87,9 @@ void frmVorn6Main::ShowLinkState()
     if (cmdOnline->text() != caption) {
         cmdOnline->setText(caption);
         SetBackColour(cmdOnline, lost ? Colours::Amber : Colours::Green);
-        cmdOnline->setToolTip(lost ? PlainToolTip(m_platform.port->failureReason()) : QString());
+        const QString reason = lost ? m_platform.port->failureReason() : QString();
+        cmdOnline->setToolTip(reason.isEmpty() ? QString() : PlainToolTip(reason));
+        cmdOnline->setAccessibleDescription(SpokenText(reason));
         cmdOnline->repaint();
     }
 }
@@ -109,6 +113,8 @@ void frmVorn6Main::MakeInfoString()
     InfoString = InfoStringText(MainCPUVersion, SystemName, VornSixCommport);
     lblVersionInfo->setToolTip(PlainToolTip(ProgramVersionText()));
     lblMainVersionInfo->setToolTip(PlainToolTip(InfoString));
+    lblVersionInfo->setAccessibleDescription(SpokenText(ProgramVersionText()));
+    lblMainVersionInfo->setAccessibleDescription(SpokenText(InfoString));
 }
 
 void frmVorn6Main::cmdOnline_Click()

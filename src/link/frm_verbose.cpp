@@ -25,6 +25,7 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     txtDirectCommand->setObjectName(QStringLiteral("txtDirectCommand"));
     txtDirectCommand->setGeometry(12, 12, 360, 26);
     txtDirectCommand->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtDirectCommand->setAccessibleName(QStringLiteral("Command line"));
 
     cmdDirectCommand = new QPushButton(QStringLiteral("send"), this);
     cmdDirectCommand->setObjectName(QStringLiteral("cmdDirectCommand"));
@@ -39,6 +40,7 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     txtIBuffer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtIBuffer->setReadOnly(true);
     txtIBuffer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtIBuffer->setAccessibleName(QStringLiteral("Last exchange"));
 
     cmdLogToFile = new QPushButton(this);
     cmdLogToFile->setObjectName(QStringLiteral("cmdLogToFile"));

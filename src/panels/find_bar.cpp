@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 FindBar::FindBar(QWidget *parent) : QFrame(parent)
 {
@@ -14,7 +15,12 @@ FindBar::FindBar(QWidget *parent) : QFrame(parent)
     txtFind = new QLineEdit(this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
     txtFind->setPlaceholderText(QStringLiteral("Find output"));
+    txtFind->setAccessibleName(QStringLiteral("Find output"));
     txtFind->setClearButtonEnabled(true);
+    // The clear button is the line edit's own; it has no caption to be read.
+    for (QToolButton *clear : txtFind->findChildren<QToolButton *>()) {
+        clear->setAccessibleName(QStringLiteral("Clear find text"));
+    }
     txtFind->installEventFilter(this);
 
     lblFind = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "panels/multi_column_list.h"
 
 #include "common/plain_tool_tip.h"
+#include "common/spoken_text.h"
 #include "widgets/colours.h"
 
 #include <QApplication>
@@ -128,9 +129,37 @@ void MultiColumnList::setRowToolTip(int row, const QString &text)
         return;
     }
     const QString tip = PlainToolTip(text);
+    const QString spoken = SpokenText(text);
     for (int c = 0; c < columnCount(); ++c) {
         item->setToolTip(c, tip);
+        item->setData(c, Qt::AccessibleDescriptionRole, spoken);
     }
+}
+
+// The header is hidden: its texts are heard, not seen.
+void MultiColumnList::setColumnNames(const QStringList &names)
+{
+    if (columnCount() < names.size()) {
+        setColumnCount(int(names.size()));
+    }
+    for (int c = 0; c < names.size(); ++c) {
+        headerItem()->setText(c, names[c]);
+    }
+}
+
+// The row is read where the focus is, on its first cell.
+void MultiColumnList::setRowSpokenText(int row, const QString &text)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (item != nullptr) {
+        item->setData(0, Qt::AccessibleTextRole, text);
+    }
+}
+
+QString MultiColumnList::rowSpokenText(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item == nullptr ? QString() : item->data(0, Qt::AccessibleTextRole).toString();
 }
 
 void MultiColumnList::setRowTextColour(int row, const QColor &colour)

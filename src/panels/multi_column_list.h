@@ -40,8 +40,14 @@ public:
     void selectRow(int row);
     void setSelectedRowText(const QString &text);
 
-    // Shown as plain text over every cell of the row.
+    // Shown as plain text over every cell of the row, and given to a screen reader as
+    // the row's description.
     void setRowToolTip(int row, const QString &text);
+
+    // What a screen reader says of each column and of a row, in place of the cells' texts.
+    void setColumnNames(const QStringList &names);
+    void setRowSpokenText(int row, const QString &text);
+    [[nodiscard]] QString rowSpokenText(int row) const;
 
     void setRowTextColour(int row, const QColor &colour);
     [[nodiscard]] QColor rowTextColour(int row) const;

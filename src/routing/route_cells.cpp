@@ -19,6 +19,14 @@ QString inputWords(const RouteInput &input)
     return input.name.isEmpty() ? row : input.name + u' ' + row;
 }
 
+QString spokenInput(const RouteInput &input)
+{
+    if (input.row == RouteInput::NotConfigured) {
+        return QStringLiteral("unit %1 channel %2, not configured").arg(input.unit).arg(input.channel);
+    }
+    return input.name.isEmpty() ? QLatin1String("input ") + QString::number(input.row) : input.name;
+}
+
 } // namespace
 
 QString InputAddressText(int unit, int channel)
@@ -65,4 +73,26 @@ QString OutputRowToolTip(const QString &outputName, const RouteInput &first, con
         route += (booleanMode == 1 ? QLatin1String(" & ") : QLatin1String(" || ")) + inputWords(second);
     }
     return outputName + QLatin1String("\nRoute: ") + route;
+}
+
+QString OutputRowSentence(const QString &outputName, const RouteInput &first, const RouteInput &second,
+                          int booleanMode)
+{
+    if (first.row == 0) {
+        return outputName + QLatin1String(", no route");
+    }
+    QString route = spokenInput(first);
+    if (booleanMode == 1 || booleanMode == 2) {
+        route += (booleanMode == 1 ? QLatin1String(" AND ") : QLatin1String(" OR ")) + spokenInput(second);
+    }
+    return outputName + QLatin1String(", routed to ") + route;
+}
+
+QString InputRowSentence(int inputRow, const QString &inputName)
+{
+    if (inputRow == 0) {
+        return inputName;
+    }
+    const QString number = QLatin1String("input ") + QString::number(inputRow);
+    return inputName.isEmpty() ? number : inputName + QLatin1String(", ") + number;
 }

@@ -43,3 +43,13 @@ struct RouteInput
 // their rows ("Route: Mixer PGM (5) || Mixer PVW (7)"), or "No route".
 [[nodiscard]] QString OutputRowToolTip(const QString &outputName, const RouteInput &first,
                                        const RouteInput &second, int booleanMode);
+
+// The row as a screen reader says it: the output's name and its route in the inputs' names,
+// "AND" and "OR" written out ("Camera 2 Tally, routed to Mixer PGM Cam 2 OR Mixer PVW Cam
+// 2"), or ", no route".
+[[nodiscard]] QString OutputRowSentence(const QString &outputName, const RouteInput &first,
+                                        const RouteInput &second, int booleanMode);
+
+// An input list's row as a screen reader says it: "Mixer PGM Cam 1, input 1"; row 0 is
+// its name alone ("Unassigned").
+[[nodiscard]] QString InputRowSentence(int inputRow, const QString &inputName);

@@ -77,6 +77,7 @@ void frmVorn6Main::ShowMappingInList(int OutputListPointer)
     BoolMaps.set(k, cells.secondInput);
     List1->setSelectedRowText(OutputRowText(OutNames.value(k), cells));
     List1->setRowToolTip(List1->selectedRow(), OutputRowToolTip(OutNames.value(k), first, second, mode));
+    List1->setRowSpokenText(List1->selectedRow(), OutputRowSentence(OutNames.value(k), first, second, mode));
 }
 
 RouteInput frmVorn6Main::FoundInput(int16_t Unit, int16_t Channel)

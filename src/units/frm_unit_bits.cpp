@@ -7,6 +7,7 @@
 #include "units/up_down.h"
 #include "widgets/colours.h"
 #include "widgets/plain_label.h"
+#include "widgets/spoken_label.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ void frmUnitBits::createControls()
             auto *lamp = new ShapeLamp(this);
             lamp->setObjectName(QStringLiteral("Shape3_%1").arg(index));
             lamp->setFillColour(Colours::Black);
+            lamp->setSpokenName(QStringLiteral("bit %1").arg(index), ShapeLamp::SpokenState::InName);
             lamp->setGeometry(lampX(column), top + NumberHeight, LampWidth, LampHeight);
             Shape3[std::size_t(index)] = lamp;
         }
@@ -82,9 +84,13 @@ void frmUnitBits::createControls()
     UpDown1 = new UpDown(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setGeometry(Margin + 84, unitTop - 2, 18, 30);
+    SetSpokenCaption(lblWatchUnit, QStringLiteral("Watched unit"));
+    UpDown1->setAccessibleName(QStringLiteral("Watched unit"));
+    UpDown1->setAccessibleDescription(QStringLiteral("unit 1"));
 
     lblStatus = PlainLabel(this, QStringLiteral("lblStatus"), QStringLiteral("0"),
                            {Margin, unitTop + 34, width - 2 * Margin, 22});
+    SetSpokenCaption(lblStatus, QStringLiteral("Unit status"));
 
     cmdClose = new QPushButton(QStringLiteral("Close Window"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -111,6 +117,7 @@ int16_t frmUnitBits::WatchedUnit() const
 void frmUnitBits::UpDown1_Change(int position)
 {
     lblWatchUnit->setText(QString::number(m_main.EnabledUnitList.value(position)));
+    UpDown1->setAccessibleDescription(QLatin1String("unit ") + lblWatchUnit->text());
     ShowStatus();
     m_main.List1->setFocus();
 }

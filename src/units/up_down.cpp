@@ -1,10 +1,31 @@
 #include "units/up_down.h"
 
+#include "widgets/accessible_interface.h"
+
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QToolButton>
 
+namespace {
+
+// A screen reader takes the two arrows with their position for a spin box.
+QAccessibleInterface *upDownFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("UpDown")) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::SpinBox);
+}
+
+} // namespace
+
 UpDown::UpDown(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(upDownFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     m_up = new QToolButton(this);
     m_up->setObjectName(QStringLiteral("up"));
@@ -16,6 +37,9 @@ UpDown::UpDown(QWidget *parent) : QWidget(parent)
         arrow->setAutoRepeat(true);
         arrow->setFocusPolicy(Qt::NoFocus);
     }
+    m_up->setAccessibleName(QStringLiteral("Up"));
+    m_down->setAccessibleName(QStringLiteral("Down"));
+    RenewAccessibleInterface(this);
     connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
     connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
     updateButtons();

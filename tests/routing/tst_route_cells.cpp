@@ -13,6 +13,10 @@ private slots:
     void cells();
     void toolTip_data();
     void toolTip();
+    void sentence_data();
+    void sentence();
+    void inputSentence_data();
+    void inputSentence();
 };
 
 namespace {
@@ -115,6 +119,63 @@ void tst_RouteCells::toolTip()
     QFETCH(int, mode);
     QFETCH(QString, tip);
     QCOMPARE(OutputRowToolTip(QStringLiteral("Studio 3 Gallery Camera 1 Tally"), first, second, mode), tip);
+}
+
+void tst_RouteCells::sentence_data()
+{
+    QTest::addColumn<RouteInput>("first");
+    QTest::addColumn<RouteInput>("second");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("sentence");
+
+    const QString pgm = QStringLiteral("Mixer PGM Cam 2");
+    const QString pvw = QStringLiteral("Mixer PVW Cam 2");
+    QTest::newRow("no route") << row(0, QStringLiteral("Unassigned")) << row(0) << 0
+                              << "Camera 2 Tally, no route";
+    QTest::newRow("single input") << row(2, pgm) << row(0) << 0
+                                  << "Camera 2 Tally, routed to Mixer PGM Cam 2";
+    QTest::newRow("or") << row(2, pgm) << row(8, pvw) << 2
+                        << "Camera 2 Tally, routed to Mixer PGM Cam 2 OR Mixer PVW Cam 2";
+    QTest::newRow("and") << row(2, pgm) << row(8, pvw) << 1
+                         << "Camera 2 Tally, routed to Mixer PGM Cam 2 AND Mixer PVW Cam 2";
+    QTest::newRow("and with Unassigned second") << row(2, pgm) << row(0, QStringLiteral("Unassigned")) << 1
+                                                << "Camera 2 Tally, routed to Mixer PGM Cam 2 AND Unassigned";
+    QTest::newRow("not configured") << notConfigured(1, 11) << row(0) << 0
+                                    << "Camera 2 Tally, routed to unit 1 channel 11, not configured";
+    QTest::newRow("nameless input") << row(4) << row(0) << 0 << "Camera 2 Tally, routed to input 4";
+    QTest::newRow("mode 3: the first input")
+        << row(2, pgm) << row(8, pvw) << 3 << "Camera 2 Tally, routed to Mixer PGM Cam 2";
+}
+
+void tst_RouteCells::sentence()
+{
+    QFETCH(RouteInput, first);
+    QFETCH(RouteInput, second);
+    QFETCH(int, mode);
+    QFETCH(QString, sentence);
+    QCOMPARE(OutputRowSentence(QStringLiteral("Camera 2 Tally"), first, second, mode), sentence);
+}
+
+void tst_RouteCells::inputSentence_data()
+{
+    QTest::addColumn<int>("inputRow");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("Unassigned") << 0 << "Unassigned"
+                                << "Unassigned";
+    QTest::newRow("named") << 1 << "Mixer PGM Cam 1"
+                           << "Mixer PGM Cam 1, input 1";
+    QTest::newRow("nameless") << 999 << ""
+                              << "input 999";
+}
+
+void tst_RouteCells::inputSentence()
+{
+    QFETCH(int, inputRow);
+    QFETCH(QString, name);
+    QFETCH(QString, sentence);
+    QCOMPARE(InputRowSentence(inputRow, name), sentence);
 }
 
 QTEST_GUILESS_MAIN(tst_RouteCells)
