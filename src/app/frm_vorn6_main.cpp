@@ -96,6 +96,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     wireRouting();
     wirePanels();
     wireFiles();
+    wireKeyboard();
 }
 
 frmVorn6Main::~frmVorn6Main()

@@ -401,6 +401,10 @@ private:
     void createControls();
     // Names for screen readers where a control's caption does not say what it is.
     void nameControls();
+    // The shortcuts and their tool tips, the Tab order and the focus ring.
+    void wireKeyboard();
+    // The online button's tool tip: what it does, and its shortcut.
+    QString m_onlineHelp;
 
     // ---- Wiring: each subsystem connects its controls to its handlers, in
     // src/<subsystem>/<subsystem>_wiring.cpp; a feature that makes controls of its own

@@ -4,6 +4,7 @@
 #include "files/file_name.h"
 #include "panels/multi_column_list.h"
 #include "routing/window_routing_layout.h"
+#include "widgets/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,6 +70,8 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
     layout->addWidget(lblTableRead);
     layout->addWidget(lstDifferences, 1);
     layout->addLayout(buttons);
+
+    new FocusRing(this);
 
     connect(cmdLoadDifferences, &QPushButton::clicked, this, &frmCompare::cmdLoadDifferences_Click);
     connect(cmdCloseCompare, &QPushButton::clicked, this, &QWidget::close);

@@ -69,7 +69,7 @@ void frmVorn6Main::GoOffline()
     chkTest->setEnabled(false);
     cmdOnline->setText(QStringLiteral("OFFLINE"));
     SetBackColour(cmdOnline, Colours::LightRed);
-    cmdOnline->setToolTip(QString());
+    cmdOnline->setToolTip(m_onlineHelp);
     cmdOnline->setAccessibleDescription(QString());
     cmdRefresh->setEnabled(false);
     Check1->setEnabled(false);
@@ -87,9 +87,11 @@ void frmVorn6Main::ShowLinkState()
     if (cmdOnline->text() != caption) {
         cmdOnline->setText(caption);
         SetBackColour(cmdOnline, lost ? Colours::Amber : Colours::Green);
+        // Why the line is lost comes from the system: shown as it stands.
         const QString reason = lost ? m_platform.port->failureReason() : QString();
-        cmdOnline->setToolTip(reason.isEmpty() ? QString() : PlainToolTip(reason));
-        cmdOnline->setAccessibleDescription(SpokenText(reason));
+        cmdOnline->setToolTip(reason.isEmpty() ? m_onlineHelp : PlainToolTip(reason + u'\n' + m_onlineHelp));
+        cmdOnline->setAccessibleDescription(reason.isEmpty() ? QString()
+                                                             : SpokenText(reason + u'\n' + m_onlineHelp));
         cmdOnline->repaint();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/frm_vorn6_main.h"
 #include "panels/multi_column_list.h"
+#include "widgets/focus_ring.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,6 +51,11 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     lblLogFile->setObjectName(QStringLiteral("lblLogFile"));
     lblLogFile->setTextFormat(Qt::PlainText);
     lblLogFile->setGeometry(132, 356, 336, 26);
+
+    setTabOrder(txtDirectCommand, cmdDirectCommand);
+    setTabOrder(cmdDirectCommand, txtIBuffer);
+    setTabOrder(txtIBuffer, cmdLogToFile);
+    new FocusRing(this);
 
     connect(cmdDirectCommand, &QPushButton::clicked, this, &frmVerbose::cmdDirectCommand_Click);
     connect(txtDirectCommand, &QLineEdit::returnPressed, this, &frmVerbose::cmdDirectCommand_Click);

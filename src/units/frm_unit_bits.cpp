@@ -6,6 +6,7 @@
 #include "panels/multi_column_list.h"
 #include "units/up_down.h"
 #include "widgets/colours.h"
+#include "widgets/focus_ring.h"
 #include "widgets/plain_label.h"
 #include "widgets/spoken_label.h"
 
@@ -99,6 +100,11 @@ void frmUnitBits::createControls()
     SetBackColour(cmdClose, QColor(255, 192, 192));
 
     setFixedSize(width, unitTop + 64 + 28 + Margin);
+
+    cmdClose->setShortcut(QKeySequence(Qt::Key_Escape));
+    cmdClose->setToolTip(QStringLiteral("Hide the window and end the polling (Esc)"));
+    setTabOrder(UpDown1, cmdClose);
+    new FocusRing(this);
 
     connect(UpDown1, &UpDown::changed, this, &frmUnitBits::UpDown1_Change);
     connect(cmdClose, &QPushButton::clicked, this, &frmUnitBits::cmdClose_Click);

@@ -22,7 +22,16 @@ bool isDisabled(const QObject *watched)
     return !static_cast<const QWidget *>(watched)->isEnabled();
 }
 
-// The Test button lights the selected output while a mouse button holds it. The release
+bool isSpacePress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_Space && !key->isAutoRepeat();
+}
+
+// The Test button lights the selected output while a mouse button or Space holds it. The release
 // reaches the button wherever the pointer is (the press grabs the mouse), so a release
 // outside the button ends the test too; the button's own released() would also fire when
 // the pointer merely leaves it.
@@ -42,6 +51,12 @@ protected:
             m_main.List1->setFocus();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             m_main.TestOff(int16_t(m_main.List1->selectedRow() + 1));
+        } else if (isSpacePress(event)) {
+            // From the keyboard as from the mouse: the focus goes to the output list,
+            // whose release of Space ends the test.
+            m_main.TestOn(int16_t(m_main.List1->selectedRow() + 1));
+            m_main.List1->setFocus();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -50,7 +65,7 @@ private:
     frmVorn6Main &m_main;
 };
 
-// The Latch box toggles the test of the selected output on a mouse press or Enter and
+// The Latch box toggles the test of the selected output on a mouse press, Enter or its shortcut and
 // shows the test state; it never changes its own state, so the presses, releases and the
 // Space key that would make Qt toggle it stop here.
 class LatchBoxFilter final : public QObject
@@ -70,6 +85,10 @@ protected:
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
+            return true;
+        }
+        if (event->type() == QEvent::Shortcut) {
+            m_main.TestLatchChange();
             return true;
         }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
