@@ -1,5 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
+#include "app/window_placement.h"
 #include "common/number_text.h"
 #include "files/frm_compare.h"
 #include "link/frm_verbose.h"
@@ -8,6 +9,7 @@
 #include "platform/serial_port.h"
 #include "platform/terminal.h"
 #include "units/frm_unit_bits.h"
+#include "widgets/screen_placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -52,9 +54,13 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
     list3->selectRow(0);
     list2->setHeight(RoundToInt16(InputListHeightTwips / twipsPerPixelY()));
 
-    // Centred by its panel: the window reaches past the outline on the right.
-    if (const QScreen *display = screen()) {
-        move(display->availableGeometry().center() - mask().boundingRect().center());
+    // Centred by its panel on the pointer's screen (the window reaches past the outline on
+    // the right), the panel clear of the screen's own panels, its top-left corner in view
+    // on a screen too small for it.
+    if (const QScreen *display = PointerScreen()) {
+        const QRect available = AvailableArea(display);
+        const QRect panel = mask().boundingRect();
+        move(PlaceOnScreen(available, panel, available.center() - panel.center()));
     }
     show();
 

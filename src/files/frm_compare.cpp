@@ -5,12 +5,14 @@
 #include "panels/multi_column_list.h"
 #include "routing/window_routing_layout.h"
 #include "widgets/focus_ring.h"
+#include "widgets/screen_placement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +74,14 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
     layout->addLayout(buttons);
 
     new FocusRing(this);
+
+    // Centred on the pointer's screen, no larger than its free area.
+    const QScreen *display = PointerScreen();
+    const QRect available = AvailableArea(display);
+    resize(qMin(width(), available.width()), qMin(height(), available.height()));
+    QRect frame = rect();
+    frame.moveCenter(available.center());
+    MoveIntoScreen(this, display, frame.topLeft());
 
     connect(cmdLoadDifferences, &QPushButton::clicked, this, &frmCompare::cmdLoadDifferences_Click);
     connect(cmdCloseCompare, &QPushButton::clicked, this, &QWidget::close);

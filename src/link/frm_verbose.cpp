@@ -3,11 +3,11 @@
 #include "app/frm_vorn6_main.h"
 #include "panels/multi_column_list.h"
 #include "widgets/focus_ring.h"
+#include "widgets/screen_placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,9 +65,10 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     connect(&m_main, &frmVorn6Main::trafficLogChanged, this, &frmVerbose::showTrafficLog);
     showTrafficLog();
 
+    const QScreen *display = PointerScreen();
     QRect frame = rect();
-    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-    move(frame.topLeft());
+    frame.moveCenter(AvailableArea(display).center());
+    MoveIntoScreen(this, display, frame.topLeft());
 }
 
 // The line goes out exactly as typed and stays in the box for repeating or editing.

@@ -8,6 +8,7 @@
 #include "widgets/colours.h"
 #include "widgets/focus_ring.h"
 #include "widgets/plain_label.h"
+#include "widgets/screen_placement.h"
 #include "widgets/spoken_label.h"
 
 #include <QCheckBox>
@@ -45,7 +46,9 @@ frmUnitBits::frmUnitBits(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_m
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
 
-    move(m_main.pos() + QPoint(qRound(double(LeftTwips) / TwipsPerPixel), TopTwips / TwipsPerPixel));
+    MoveIntoScreen(this, ScreenOf(&m_main),
+                   m_main.pos() +
+                       QPoint(qRound(double(LeftTwips) / TwipsPerPixel), TopTwips / TwipsPerPixel));
     UpDown1->setMaximum(m_main.EnabledUnitCount);
     ShowStatus();
 }
