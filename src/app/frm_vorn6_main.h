@@ -312,7 +312,8 @@ public:
     // "Export to CSV…": the window's table, a row per output, into a file chosen.
     void ExportToCsv();
     // "Import from CSV…": a CSV file chosen, every row checked, then loaded as a partial
-    // load when no row is faulty; otherwise the faulty rows are listed and nothing changes.
+    // load when no row is faulty and, online, the table read back and compared with it;
+    // otherwise the faulty rows are listed and nothing changes.
     void ImportFromCsv();
     // "Print…": the routing sheet of the window's table on the printer chosen.
     void PrintRouteSheet();
@@ -366,9 +367,17 @@ public:
     void cmdPartLoadMatrix_Click();
     // True when the file could be read (its routes are then loaded, up to a refused one).
     bool LoadMatrixMappings(const QString &TallyFile, const QString &LoadMode);
-    // The load of records read from TallyFile, with the load's question, messages and
-    // rules; false when the operator did not let a full load clear the system.
-    bool LoadRouteRecords(const QString &TallyFile, const QStringList &Records, const QString &LoadMode);
+    // How a load of records ended: not started (the operator did not let a full load clear
+    // the system, or the system did not answer "Init"), stopped at a record the device did
+    // not take, or every record loaded.
+    enum class LoadEnd
+    {
+        NotStarted,
+        Stopped,
+        Loaded
+    };
+    // The load of records read from TallyFile, with the load's question, messages and rules.
+    LoadEnd LoadRouteRecords(const QString &TallyFile, const QStringList &Records, const QString &LoadMode);
     void cmdInit_Click();
     void ResetAndClearAll();
     void cmdRefresh_Click();
@@ -430,6 +439,9 @@ private:
     void wireFind();
     void wireCompare();
     void wireRouteSheet();
+    // After an online import: the device's table read back and compared with the records
+    // loaded; a box when it could not be read or differs.
+    void CheckImportedRoutes(const QString &File, const QStringList &Records);
     // The list rows of the outputs found, in order, for the find text or the input of Find Uses.
     [[nodiscard]] QList<int> FoundOutputRows();
     // Marks what was found and selects the match after (+1), before (-1) or at or after (0)

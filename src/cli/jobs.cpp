@@ -16,14 +16,12 @@
 #include "platform/single_instance.h"
 #include "platform/terminal.h"
 #include "platform/termination_signals.h"
-#include "routing/route_string.h"
 #include "routing/window_routing_layout.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSet>
 
 #include <cstdio>
 #include <unistd.h>
@@ -302,18 +300,7 @@ private:
             return status;
         }
         const RoutingLayout layout = WindowRoutingLayout(m_window);
-        QList<RouteDifference> differences = CompareTables(records, loaded, layout);
-        if (partial) {
-            // A partial load leaves the outputs the file does not name as they were.
-            QSet<QPair<int16_t, int16_t>> named;
-            for (const QString &record : loaded) {
-                const RouteFields f = ParseRouteString(record);
-                named.insert({f.outUnit, f.outChannel});
-            }
-            differences.removeIf([&named](const RouteDifference &d) {
-                return !named.contains({d.outUnit, d.outChannel});
-            });
-        }
+        const QList<RouteDifference> differences = LoadedTableDifferences(records, loaded, layout, partial);
         if (!differences.isEmpty()) {
             writeOut(CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
             return fail(QStringLiteral("%1: the system does not hold what %2 says").arg(job, path()));

@@ -1,5 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
+#include "cli/compare_report.h"
 #include "files/csv_text.h"
 #include "files/route_sheet.h"
 #include "files/route_sheet_import.h"
@@ -95,9 +96,43 @@ void frmVorn6Main::ImportFromCsv()
                            "route was changed.\n\n%3")
                 .arg(path, QString::number(sheet.problems.size()), lines.join(u'\n')));
     } else {
-        LoadRouteRecords(path, SheetLoadRecords(sheet, false), QStringLiteral("Part"));
+        const QStringList records = SheetLoadRecords(sheet, false);
+        if (LoadRouteRecords(path, records, QStringLiteral("Part")) == LoadEnd::Loaded && Online) {
+            CheckImportedRoutes(path, records);
+        }
     }
     List1->setFocus();
+}
+
+void frmVorn6Main::CheckImportedRoutes(const QString &File, const QStringList &Records)
+{
+    MapTableCompress();
+    if (const QString reason = ReadTableForSave(); !reason.isEmpty()) {
+        ShowFileMessage(QStringLiteral("Import Unchecked"),
+                        QStringLiteral("The routes of %1 were sent, but the table could not be read back to "
+                                       "check them: %2.")
+                            .arg(File, reason));
+        return;
+    }
+    QStringList table;
+    for (int k = 1; k <= MapStrings; ++k) {
+        table.append(RawMaps.value(k));
+    }
+    const RoutingLayout layout = WindowRoutingLayout(*this);
+    const QList<RouteDifference> differences = LoadedTableDifferences(table, Records, layout, true);
+    if (differences.isEmpty()) {
+        return;
+    }
+    QStringList lines;
+    for (const RouteDifference &difference : differences.mid(0, ShownProblems)) {
+        lines.append(DifferenceLine(difference, layout.inputs));
+    }
+    if (differences.size() > ShownProblems) {
+        lines.append(QStringLiteral("… and %1 more").arg(differences.size() - ShownProblems));
+    }
+    ShowFileMessage(
+        QStringLiteral("Import Check"),
+        QStringLiteral("The tally system does not hold what %1 says:\n%2").arg(File, lines.join(u'\n')));
 }
 
 QString frmVorn6Main::TableSource() const

@@ -113,14 +113,14 @@ bool frmVorn6Main::LoadMatrixMappings(const QString &TallyFile, const QString &L
                 .arg(TallyFile, file.error));
         return false;
     }
-    return LoadRouteRecords(TallyFile, file.records, LoadMode);
+    return LoadRouteRecords(TallyFile, file.records, LoadMode) != LoadEnd::NotStarted;
 }
 
-bool frmVorn6Main::LoadRouteRecords(const QString &TallyFile, const QStringList &Records,
-                                    const QString &LoadMode)
+frmVorn6Main::LoadEnd frmVorn6Main::LoadRouteRecords(const QString &TallyFile, const QStringList &Records,
+                                                     const QString &LoadMode)
 {
     if (Online && LoadMode == QLatin1String("Full") && !MayReplaceAllRoutes(TallyFile, Records.size())) {
-        return false;
+        return LoadEnd::NotStarted;
     }
     lblDownloading->setText(QString());
     EnableControls(false);
@@ -137,7 +137,7 @@ bool frmVorn6Main::LoadRouteRecords(const QString &TallyFile, const QStringList 
                                    "not answer when it was asked to clear its routes.\nNo record was "
                                    "loaded; the list still shows the routes it showed before.")
                         .arg(TallyFile));
-                return false;
+                return LoadEnd::NotStarted;
             }
             EnableUnits();
         } else {
@@ -169,5 +169,5 @@ bool frmVorn6Main::LoadRouteRecords(const QString &TallyFile, const QStringList 
                         QStringLiteral("%1 holds %2 records; only the first %3 were loaded.")
                             .arg(TallyFile, QString::number(recordsInFile), QString::number(MaxLoadRecords)));
     }
-    return true;
+    return refused ? LoadEnd::Stopped : LoadEnd::Loaded;
 }

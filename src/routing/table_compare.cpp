@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -96,6 +97,23 @@ QList<RouteDifference> CompareTables(const QStringList &table, const QStringList
     }
     for (const auto &[address, difference] : byAddress) {
         differences.append(difference);
+    }
+    return differences;
+}
+
+QList<RouteDifference> LoadedTableDifferences(const QStringList &table, const QStringList &loaded,
+                                              const RoutingLayout &layout, bool partial)
+{
+    QList<RouteDifference> differences = CompareTables(table, loaded, layout);
+    if (partial) {
+        std::set<Address> named;
+        for (const QString &record : loaded) {
+            const RouteFields f = ParseRouteString(record);
+            named.insert({f.outUnit, f.outChannel});
+        }
+        differences.removeIf([&named](const RouteDifference &d) {
+            return named.count({d.outUnit, d.outChannel}) == 0;
+        });
     }
     return differences;
 }

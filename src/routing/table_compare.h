@@ -50,6 +50,13 @@ struct RouteDifference
 [[nodiscard]] QList<RouteDifference> CompareTables(const QStringList &table, const QStringList &file,
                                                    const RoutingLayout &layout);
 
+// What the table read back after a load differs in from the records loaded: every output
+// after a full load; after a partial one only the outputs the records name, as the others
+// kept their routes.
+[[nodiscard]] QList<RouteDifference> LoadedTableDifferences(const QStringList &table,
+                                                            const QStringList &loaded,
+                                                            const RoutingLayout &layout, bool partial);
+
 // The route each configured output ends with once the records were applied in order, as
 // a table read or a load leaves it: element k - 1 for output k, "" for no route.
 [[nodiscard]] QStringList OutputRoutes(const QStringList &records, const RoutingLayout &layout);

@@ -21,6 +21,7 @@ class tst_RouteSheetWindow : public QObject
 private slots:
     void exportWritesTheWindowsTable();
     void importLoadsTheSheetPartly();
+    void importThatCannotBeCheckedSaysSo();
     void faultyImportIsRefusedWhole();
     void printsTheSheetOnThePrinterChosen();
     void sheetIsReadableOnA4AndLetter_data();
@@ -46,7 +47,11 @@ QAction *menuEntry(frmVorn6Main &w, const QString &text)
 // The window online with DeviceTable read, and a folder for the test's files.
 struct OnlineStudio
 {
-    OnlineStudio() : device(writeDevice()), h(StudioConfig(), {u"--table"_s, device}) {}
+    explicit OnlineStudio(const QStringList &simArgs = {})
+        : device(writeDevice()),
+          h(StudioConfig(), QStringList{u"--table"_s, device} + simArgs, ShortWaitTimes)
+    {
+    }
 
     QString writeDevice()
     {
@@ -141,14 +146,38 @@ void tst_RouteSheetWindow::importLoadsTheSheetPartly()
     entry->trigger();
 
     QCOMPARE(h.dialogs.fileDialogs().value(0).title, u"Import Routing Table from CSV"_s);
+    // Loaded as a partial load, then read back and found as the sheet says.
     QCOMPARE(h.lines(), (QStringList{u"Map 3 4 2 2\\r\\n"_s, u"Map 3 5 2 1\\r\\n"_s, u"OR 3 5 1 1\\r\\n"_s,
-                                     u"Res 4  1\\r\\n"_s, u"ClrMap 4  1\\r\\n"_s}));
+                                     u"Res 4  1\\r\\n"_s, u"ClrMap 4  1\\r\\n"_s, u"Comp\\r\\n"_s,
+                                     u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s}));
     QCOMPARE(w.List1->rowText(0), u"Cam 1\t 4\t\t"_s);
     QCOMPARE(w.List1->rowText(1), u"Cam 2\t 3\t||\t 1"_s);
     QCOMPARE(w.List1->rowText(3), u"Cam 4\t\t\t"_s);
     QCOMPARE(h.dialogs.shown().size(), 0);
-    QCOMPARE(h.sim.tableEntries(), (QStringList{u"[3][4][2][2][1][0][0][0]"_s, u"[3][5][2][1][1][1][1][2]"_s,
-                                                u"[0][0][0][0][0][0][0][0]"_s}));
+    QCOMPARE(h.sim.tableEntries(),
+             (QStringList{u"[3][4][2][2][1][0][0][0]"_s, u"[3][5][2][1][1][1][1][2]"_s}));
+}
+
+void tst_RouteSheetWindow::importThatCannotBeCheckedSaysSo()
+{
+    // The device answers the start-up's reading (four "RawMap" lines), then no "RawMap".
+    OnlineStudio studio({u"--only"_s, u"RawMap"_s, u"--silent-after"_s, u"4"_s});
+    QVERIFY(studio.start());
+    WindowFixture &h = studio.h;
+    const QString csv = studio.dir.filePath(u"plan.csv"_s);
+    QVERIFY(writeBytes(csv, "Output Number,Input Number\r\n5,4\r\n"));
+    h.dialogs.chooseFile(csv);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    QTest::keyClick(h.w().List1, Qt::Key_I, Qt::ControlModifier);
+
+    QCOMPARE(h.lines().mid(0, 3),
+             (QStringList{u"Map 4 2 2 2\\r\\n"_s, u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s}));
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    QCOMPARE(h.dialogs.shown().at(0).title, u"Import Unchecked"_s);
+    QVERIFY2(h.dialogs.shown().at(0).text.startsWith(u"The routes of "_s + csv +
+                                                     u" were sent, but the table could not be read back"_s),
+             qPrintable(h.dialogs.shown().at(0).text));
 }
 
 void tst_RouteSheetWindow::faultyImportIsRefusedWhole()

@@ -42,6 +42,8 @@ class tst_TableCompare : public QObject
 private slots:
     void compare_data();
     void compare();
+    void afterALoad_data();
+    void afterALoad();
     void cellText_data();
     void cellText();
 };
@@ -119,6 +121,35 @@ void tst_TableCompare::compare()
     QFETCH(QStringList, differences);
 
     QCOMPARE(describe(CompareTables(table, file, studioLayout())), differences);
+}
+
+void tst_TableCompare::afterALoad_data()
+{
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QStringList>("differences");
+
+    // Read back: Cam 2 as loaded, Cam 3 not as loaded, Cam 1 kept a route the load did not name.
+    QTest::newRow("full: every output")
+        << false
+        << QStringList{QStringLiteral("1 1:1 Cam 1 Tally | [1][1][2][1][1][0][0][0] | "),
+                       QStringLiteral("3 1:3 Cam 3 Tally | [1][3][2][2][1][0][0][0] | "
+                                      "[1][3][2][1][1][0][0][0]")};
+    QTest::newRow("partial: the outputs loaded")
+        << true
+        << QStringList{
+               QStringLiteral("3 1:3 Cam 3 Tally | [1][3][2][2][1][0][0][0] | [1][3][2][1][1][0][0][0]")};
+}
+
+void tst_TableCompare::afterALoad()
+{
+    QFETCH(bool, partial);
+    QFETCH(QStringList, differences);
+    const QStringList table{QStringLiteral("[1][1][2][1][1][0][0][0]"),
+                            QStringLiteral("[1][2][2][2][1][0][0][0]"),
+                            QStringLiteral("[1][3][2][2][1][0][0][0]")};
+    const QStringList loaded{QStringLiteral("[1][2][2][2][1][0][0][0]"),
+                             QStringLiteral("[1][3][2][1][1][0][0][0]")};
+    QCOMPARE(describe(LoadedTableDifferences(table, loaded, studioLayout(), partial)), differences);
 }
 
 void tst_TableCompare::cellText_data()
