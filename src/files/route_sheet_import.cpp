@@ -305,6 +305,10 @@ public:
         for (qsizetype r = 1; r < m_table.records.size(); ++r) {
             readRow(m_table.records.at(r));
         }
+        // A file with no rows must not become a full load that clears every route.
+        if (m_sheet.routes.isEmpty() && m_sheet.problems.isEmpty()) {
+            m_sheet.problems.append({0, QStringLiteral("it holds no row of an output, only its header")});
+        }
         return m_sheet;
     }
 

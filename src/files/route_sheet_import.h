@@ -41,7 +41,8 @@ struct SheetImport
 // another of its cells settles; what it gives must agree. The route column says "none",
 // "single", "AND", "OR" or "unlisted"; left empty, the inputs or the route string decide.
 // Every row that names an unknown or ambiguous output or input, an output given before,
-// a bad number or cells that contradict each other is a problem with its line and reason.
+// a bad number or cells that contradict each other is a problem with its line and reason;
+// so is a file without any row of an output.
 [[nodiscard]] SheetImport ImportRouteSheet(const CsvTable &table, const RoutingLayout &layout);
 
 // "line 4: no output is named "Cam 9"".

@@ -235,6 +235,9 @@ void tst_RouteSheet::faultyRowsAreListed_data()
     QTest::newRow("a column twice") << u"Output Number,Input Name,input name\n"_s
                                     << QStringList{u"line 1: the column \"Input Name\" stands twice"_s};
     QTest::newRow("empty") << QString() << QStringList{u"it holds no header row"_s};
+    QTest::newRow("a header and blank rows only")
+        << u"Output Number;Input Number\n;\n\n"_s
+        << QStringList{u"it holds no row of an output, only its header"_s};
     QTest::newRow("unclosed quote") << u"Output Number\n\"1\n"_s
                                     << QStringList{
                                            u"the quoted field that opens on line 2 is never closed"_s};
