@@ -627,6 +627,10 @@ void tst_Transcript::jobs()
     job({u"restore"_s, s.path(u"approved.vn6"_s)});
     job({u"restore"_s, s.path(u"part.vn6"_s), u"--partial"_s});
     job({u"restore"_s, s.path(u"missing.vn6"_s)});
+    job({u"export"_s, s.path(u"table.csv"_s)});
+    job({u"export"_s, s.path(u"approved.csv"_s), u"--from"_s, s.path(u"approved.vn6"_s)});
+    job({u"import"_s, s.path(u"approved.csv"_s), u"--to"_s, s.path(u"sheet.vn6"_s)});
+    job({u"import"_s, s.path(u"table.csv"_s)});
     job({u"send"_s, u"GSTAT 1"_s});
     job({u"send"_s, u"VER"_s, u"--raw"_s});
     compareWithExpected(u"jobs"_s, s.transcript());
