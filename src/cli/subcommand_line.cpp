@@ -209,7 +209,7 @@ QString SubcommandHelpText()
         "  import FILE.csv [--full]  check every row of a CSV file, then load its routes\n"
         "                            as Partial Load does (--full: as Load does), read the\n"
         "                            table back and compare\n"
-        "         [--to FILE.vn6]    write its routes to a tally matrix file; send nothing"
+        "         [--to FILE.vn6]    write its routes to a tally matrix file; send nothing\n"
         "  --verbose                 show the reading's progress also when stderr is not a\n"
         "                            terminal\n"
         "Exit status: 0 done (compare: the tables agree); 1 a device or file failure,\n"

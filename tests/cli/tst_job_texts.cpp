@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <utility>
+
 Q_DECLARE_METATYPE(MsgButtons)
 Q_DECLARE_METATYPE(MsgAnswer)
 
@@ -27,13 +29,11 @@ QString describe(const SubcommandLine &line)
     if (!line.errorText.isEmpty()) {
         return QStringLiteral("error: ") + line.errorText;
     }
-    static const char *const Jobs[] = {"backup", "restore", "compare", "send"};
+    static const char *const Jobs[] = {"backup", "restore", "compare", "send", "export", "import"};
     QString text = QLatin1String(Jobs[int(line.job)]) + QLatin1String(" [") + line.argument + u']';
-    const QList<QPair<bool, const char *>> flags{{line.partial, "partial"},
-                                                 {line.dryRun, "dry-run"},
-                                                 {line.json, "json"},
-                                                 {line.raw, "raw"},
-                                                 {line.verbose, "verbose"}};
+    const QList<QPair<bool, const char *>> flags{
+        {line.partial, "partial"}, {line.dryRun, "dry-run"},    {line.json, "json"}, {line.raw, "raw"},
+        {line.verbose, "verbose"}, {line.byteOrderMark, "bom"}, {line.full, "full"}};
     for (const auto &[set, name] : flags) {
         if (set) {
             text += QLatin1String(" ") + QLatin1String(name);
@@ -44,6 +44,12 @@ QString describe(const SubcommandLine &line)
     }
     if (!line.device.isEmpty()) {
         text += QLatin1String(" device=") + line.device;
+    }
+    for (const auto &[value, name] :
+         {std::pair{line.from, "from"}, std::pair{line.pdf, "pdf"}, std::pair{line.to, "to"}}) {
+        if (!value.isEmpty()) {
+            text += QLatin1String(" ") + QLatin1String(name) + u'=' + value;
+        }
     }
     return text;
 }
@@ -103,6 +109,23 @@ void tst_JobTexts::jobLine_data()
     QTest::newRow("verbose") << QStringList{QStringLiteral("backup"), QStringLiteral("-verbose"),
                                             QStringLiteral("b")}
                              << true << "backup [b] verbose";
+    QTest::newRow("export with its options")
+        << QStringList{QStringLiteral("export"), QStringLiteral("t.csv"), QStringLiteral("--bom"),
+                       QStringLiteral("--from"), QStringLiteral("a.vn6"), QStringLiteral("--pdf=t.pdf")}
+        << true << "export [t.csv] bom from=a.vn6 pdf=t.pdf";
+    QTest::newRow("export of the printed sheet alone")
+        << QStringList{QStringLiteral("--pdf"), QStringLiteral("t.pdf"), QStringLiteral("export")} << true
+        << "export [] pdf=t.pdf";
+    QTest::newRow("export of nothing") << QStringList{QStringLiteral("export"), QStringLiteral("--bom")}
+                                       << true << "error: export: FILE is missing";
+    QTest::newRow("import with its options")
+        << QStringList{QStringLiteral("import"), QStringLiteral("t.csv"), QStringLiteral("--full"),
+                       QStringLiteral("--to"), QStringLiteral("b.vn6")}
+        << true << "import [t.csv] full to=b.vn6";
+    QTest::newRow("option of export given to import")
+        << QStringList{QStringLiteral("import"), QStringLiteral("t.csv"), QStringLiteral("--from"),
+                       QStringLiteral("a.vn6")}
+        << true << "error: import: --from is not an option of import";
     QTest::newRow("unquoted command")
         << QStringList{QStringLiteral("send"), QStringLiteral("GetMap"), QStringLiteral("3")} << true
         << "error: send takes one COMMAND, not 2 (quote a command line that holds blanks)";
