@@ -3,6 +3,7 @@
 #include "common/fixed_table.h"
 #include "files/config_search.h"
 #include "routing/address_rows.h"
+#include "routing/route_certainty.h"
 #include "routing/table_compare.h"
 
 #include <QDateTime>
@@ -115,6 +116,8 @@ public:
     FixedTable<QString> LocalMaps;
     FixedTable<QString> BoolMaps;
     FixedTable<QString> RawMaps;
+    // Per output row: whether its route is known; a row that is not shows "?".
+    FixedTable<RouteCertainty> RouteCertainties;
 
     FixedTable<bool> TestStates;
     bool DownloadActive = false;
@@ -242,6 +245,11 @@ public:
     void GetMapping(int16_t Ounit, int16_t Ochannel);
     QString GetRawMapping(int16_t Index);
     void MapTableCompress();
+    // Sends "GetMap" for each output whose route the device did not confirm, until one goes
+    // unanswered; each answer replaces the output's "?" with the route the device holds.
+    void ReadUnconfirmedRoutes();
+    // Reads output row k's route with "GetMap" into its row; true when the device answered.
+    bool ReadRouteOf(int OutputRow);
 
     // ---- Reading the whole table ----
     // True when the device answered; without any answer to the first request the table
@@ -429,6 +437,9 @@ private:
     void wireRouteUndo();
     // Puts the change of output row k from Before to its route now on the undo stack.
     void RecordRouteChange(int OutputRow, const QString &Before);
+    // Undo and redo, which first read the routes of the step's outputs that are not known
+    // and do not step over one that stays unknown.
+    void StepRouteUndo(bool Undo);
     // Set while MapBool's first route is made, so that the AND or OR is one change.
     bool m_holdRouteChanges = false;
     QMenu *m_outputListMenu = nullptr;
@@ -511,6 +522,12 @@ private:
     // command line or, for an input unit of 0 or less, "Res" and "ClrMap".
     bool SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, const QString &CommandLine,
                   const QString &RouteString);
+    // Sets the certainty of every output row of the address.
+    void SetRouteCertainty(int16_t Ounit, int16_t Ochannel, RouteCertainty Certainty);
+    [[nodiscard]] bool HasUnconfirmedRoutes() const;
+    // Set while ReadUnconfirmedRoutes runs, and while its run after an answer is queued.
+    bool m_readingUnconfirmed = false;
+    bool m_unconfirmedReadQueued = false;
     // True while GetAllRawMappings runs, also after "Cancel" until it has returned.
     bool m_readingTable = false;
     QDateTime m_tableReadAt;
@@ -520,6 +537,7 @@ private:
         int16_t mapStrings = 0;
         QStringList localMaps;
         QStringList outMaps;
+        QList<RouteCertainty> certainties;
     };
     [[nodiscard]] TableCopy CopyOfTable() const;
     void RestoreTable(const TableCopy &Copy);

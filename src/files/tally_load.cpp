@@ -71,11 +71,15 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
                                    CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt());
             }
         }
+        const int16_t row = FindOutputMapping();
         if (!ok) {
+            // The device may hold the record or its route before: the row shows "?".
+            if (RouteCertainties.value(row) == RouteCertainty::Unconfirmed) {
+                LocalMaps.set(row, QString());
+            }
             break;
         }
         lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
-        const int16_t row = FindOutputMapping();
         LocalMaps.set(row, record);
         MarkTableChanged();
         Z = FindInputSourceMapping();

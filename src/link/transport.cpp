@@ -39,6 +39,12 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
     ShowLinkState();
     Response = GetResponse(IBuffer);
     const bool arrived = !IBuffer.isEmpty();
+    // The line answers again: the routes it left unconfirmed are asked for once the
+    // operation that made this exchange has ended, before the operator's next one.
+    if (m_answerComplete && !m_unconfirmedReadQueued && !m_readingUnconfirmed && HasUnconfirmedRoutes()) {
+        m_unconfirmedReadQueued = true;
+        QTimer::singleShot(0, this, &frmVorn6Main::ReadUnconfirmedRoutes);
+    }
     if (Check2->isChecked() && Verbose) {
         ClearTxtIbuffer();
         Verbose->txtIBuffer->setPlainText(m_platform.clock->timeOfDay() + QLatin1String("\r\n") + IBuffer);

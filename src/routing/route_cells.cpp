@@ -96,3 +96,19 @@ QString InputRowSentence(int inputRow, const QString &inputName)
     const QString number = QLatin1String("input ") + QString::number(inputRow);
     return inputName.isEmpty() ? number : inputName + QLatin1String(", ") + number;
 }
+
+RouteCells UnknownRouteCells()
+{
+    return {QStringLiteral("?"), QString(), QString()};
+}
+
+QString UnknownRouteReason(RouteCertainty certainty)
+{
+    return certainty == RouteCertainty::NotRead ? QStringLiteral("not read from the device")
+                                                : QStringLiteral("the device did not confirm this route");
+}
+
+QString UnknownRouteToolTip(const QString &outputName, RouteCertainty certainty)
+{
+    return outputName + u'\n' + UnknownRouteReason(certainty);
+}

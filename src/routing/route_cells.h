@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routing/route_certainty.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -53,3 +55,13 @@ struct RouteInput
 // An input list's row as a screen reader says it: "Mixer PGM Cam 1, input 1"; row 0 is
 // its name alone ("Unassigned").
 [[nodiscard]] QString InputRowSentence(int inputRow, const QString &inputName);
+
+// The cells of an output whose route is not known: "?" in the first input's cell.
+[[nodiscard]] RouteCells UnknownRouteCells();
+
+// Why an output's route is not known: "not read from the device" or "the device did not
+// confirm this route".
+[[nodiscard]] QString UnknownRouteReason(RouteCertainty certainty);
+
+// The tool tip of such a row: the output's whole name, then that reason.
+[[nodiscard]] QString UnknownRouteToolTip(const QString &outputName, RouteCertainty certainty);

@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "link/answer_line.h"
+#include "panels/multi_column_list.h"
 #include "routing/route_command_text.h"
 #include "routing/route_string.h"
 #include "widgets/colours.h"
@@ -70,20 +71,75 @@ bool frmVorn6Main::SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, cons
     SetBackColour(cmdMapIt, Colours::Red);
     cmdMapIt->repaint();
     Timer3->start();
-    if (IUnit <= 0) {
-        bool cleared = true;
-        if (Online) {
-            ResetOutput(Ounit, Ochannel);
-            cleared = ClearMapping(Ounit, Ochannel);
-        }
-        CurrentMapstring.clear();
-        return cleared;
+    CurrentMapstring = IUnit <= 0 ? QString() : RouteString;
+    if (!Online) {
+        SetRouteCertainty(Ounit, Ochannel, RouteCertainty::Known);
+        return true;
     }
-    // A route that drew no answer at all may not have reached the device: the window keeps
-    // what it showed rather than claim a route the device never got.
-    if (Online && !SendCommand(CommandLine)) {
+    bool answered = false;
+    if (IUnit <= 0) {
+        ResetOutput(Ounit, Ochannel);
+        answered = ClearMapping(Ounit, Ochannel);
+    } else {
+        answered = SendCommand(CommandLine);
+    }
+    // Without its whole answer the device may hold the new route or still the old one:
+    // the row shows neither until the device is asked.
+    const bool confirmed = answered && m_answerComplete;
+    SetRouteCertainty(Ounit, Ochannel, confirmed ? RouteCertainty::Known : RouteCertainty::Unconfirmed);
+    return confirmed;
+}
+
+void frmVorn6Main::SetRouteCertainty(int16_t Ounit, int16_t Ochannel, RouteCertainty Certainty)
+{
+    for (int k = 1; k <= OutputCount; ++k) {
+        if (OutUnits.value(k) == Ounit && OutChannels.value(k) == Ochannel) {
+            RouteCertainties.set(k, Certainty);
+        }
+    }
+}
+
+bool frmVorn6Main::HasUnconfirmedRoutes() const
+{
+    for (int k = 1; k <= OutputCount; ++k) {
+        if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmVorn6Main::ReadUnconfirmedRoutes()
+{
+    m_unconfirmedReadQueued = false;
+    // A table reading reads every output anyway; offline there is nobody to ask.
+    if (m_readingUnconfirmed || m_readingTable || !Online) {
+        return;
+    }
+    m_readingUnconfirmed = true;
+    for (int k = 1; k <= OutputCount; ++k) {
+        if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed && !ReadRouteOf(k)) {
+            break;
+        }
+    }
+    m_readingUnconfirmed = false;
+}
+
+bool frmVorn6Main::ReadRouteOf(int OutputRow)
+{
+    const int k = OutputRow;
+    const int16_t ou = OutUnits.value(k);
+    const int16_t oc = OutChannels.value(k);
+    GetMapping(ou, oc);
+    // An answer cut short, or one about another output, tells nothing of this one.
+    if (!m_answerComplete || CurrentOutUnit != ou || CurrentOutChannel != oc) {
         return false;
     }
-    CurrentMapstring = RouteString;
+    LocalMaps.set(k, CurrentInUnit > 0 ? Response : QString());
+    RouteCertainties.set(k, RouteCertainty::Known);
+    const int selected = List1->selectedRow();
+    List1->selectRow(k - 1);
+    ShowMappingInList(k);
+    List1->selectRow(selected);
     return true;
 }

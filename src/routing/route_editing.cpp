@@ -24,8 +24,17 @@ bool frmVorn6Main::MapCurrent()
         return false;
     }
     const int k = listRow + 1;
+    if (m_answerComplete) {
+        ReadUnconfirmedRoutes();
+    }
     const QString before = LocalMaps.value(k);
     if (!SetMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(n), InChannels.value(n))) {
+        // The row shows "?" until the device is asked; undo keeps the route asked for.
+        if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {
+            LocalMaps.set(k, QString());
+            ShowMappingInList(k);
+            RecordRouteChange(k, before);
+        }
         return false;
     }
     LocalMaps.set(k, CurrentMapstring);
@@ -57,6 +66,9 @@ void frmVorn6Main::MapBool(uint8_t BoolOp)
             ShowMappingInList(k);
             txtInput->setText(QString::number(p));
             List1->setFocus();
+        } else if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {
+            LocalMaps.set(k, QString());
+            ShowMappingInList(k);
         }
     }
     if (mappedRow >= 1) {
@@ -68,6 +80,15 @@ void frmVorn6Main::MapBool(uint8_t BoolOp)
 void frmVorn6Main::ShowMappingInList(int OutputListPointer)
 {
     const int k = OutputListPointer;
+    const RouteCertainty certainty = RouteCertainties.value(k);
+    if (certainty != RouteCertainty::Known) {
+        const RouteCells cells = UnknownRouteCells();
+        OutMaps.set(k, cells.firstInput);
+        BoolMaps.set(k, cells.secondInput);
+        List1->setSelectedRowText(OutputRowText(OutNames.value(k), cells));
+        List1->setRowToolTip(List1->selectedRow(), UnknownRouteToolTip(OutNames.value(k), certainty));
+        return;
+    }
     ParseGetMap(LocalMaps.value(k));
     const RouteInput first = FoundInput(CurrentInUnit, CurrentInChannel);
     const RouteInput second = FoundInput(CurrentBooleanInUnit, CurrentBooleanInChannel);

@@ -21,5 +21,6 @@ void frmVorn6Main::ClearLocalMaps()
     for (int i = 0; i <= OutputCount; ++i) {
         OutMaps.set(i, QString());
         LocalMaps.set(i, QString());
+        RouteCertainties.set(i, RouteCertainty::Known);
     }
 }

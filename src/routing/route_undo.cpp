@@ -1,6 +1,8 @@
 #include "app/frm_vorn6_main.h"
 
 #include "panels/multi_column_list.h"
+#include "platform/dialogs.h"
+#include "routing/route_cells.h"
 #include "routing/route_change.h"
 #include "routing/route_string.h"
 
@@ -28,12 +30,58 @@ void frmVorn6Main::wireRouteUndo()
     for (QAction *action : {actUndoRoute, actRedoRoute}) {
         action->setShortcutVisibleInContextMenu(true);
         addAction(action);
+        disconnect(action, &QAction::triggered, RouteUndo, nullptr);
+    }
+    connect(actUndoRoute, &QAction::triggered, this, [this] { StepRouteUndo(true); });
+    connect(actRedoRoute, &QAction::triggered, this, [this] { StepRouteUndo(false); });
+}
+
+void frmVorn6Main::StepRouteUndo(bool Undo)
+{
+    const QUndoCommand *step = RouteUndo->command(Undo ? RouteUndo->index() - 1 : RouteUndo->index());
+    if (step == nullptr) {
+        return;
+    }
+    // One change, or the changes of a step made of several (Load Differences).
+    QList<const RouteChange *> changes;
+    if (const auto *change = dynamic_cast<const RouteChange *>(step)) {
+        changes.append(change);
+    }
+    for (int i = 0; i < step->childCount(); ++i) {
+        if (const auto *change = dynamic_cast<const RouteChange *>(step->child(i))) {
+            changes.append(change);
+        }
+    }
+    // Setting a route over one that is not known would base the step on a guess.
+    for (const RouteChange *change : std::as_const(changes)) {
+        const int k = change->outputRow();
+        const RouteCertainty certainty = RouteCertainties.value(k);
+        if (certainty == RouteCertainty::Known || (Online && ReadRouteOf(k))) {
+            continue;
+        }
+        const QString word = Undo ? QStringLiteral("Undo") : QStringLiteral("Redo");
+        m_platform.dialogs->messageBox(
+            {QStringLiteral("%1 would change the route of %2, which is not known: %3.\n"
+                            "It could not be read from the device. %1 goes on once the route has been "
+                            "read: Refresh reads the table again.")
+                 .arg(word, OutNames.value(k), UnknownRouteReason(certainty)),
+             QStringLiteral("Route Not Known"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
+        List1->setFocus();
+        return;
+    }
+    if (Undo) {
+        RouteUndo->undo();
+    } else {
+        RouteUndo->redo();
     }
 }
 
 void frmVorn6Main::RecordRouteChange(int OutputRow, const QString &Before)
 {
-    const QString after = LocalMaps.value(OutputRow);
+    // An output the device did not confirm holds no route; the change is the one asked for.
+    const QString after = RouteCertainties.value(OutputRow) == RouteCertainty::Unconfirmed
+                              ? CurrentMapstring
+                              : LocalMaps.value(OutputRow);
     if (m_holdRouteChanges || after == Before) {
         return;
     }
@@ -66,6 +114,9 @@ void frmVorn6Main::ApplyRoute(int OutputRow, const QString &RouteString)
     if (ok) {
         LocalMaps.set(k, CurrentMapstring);
         MarkTableChanged();
+        ShowMappingInList(k);
+    } else if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {
+        LocalMaps.set(k, QString());
         ShowMappingInList(k);
     }
     GetOutChannel();

@@ -109,6 +109,7 @@ frmVorn6Main::TableCopy frmVorn6Main::CopyOfTable() const
     for (int k = 0; k <= OutputCount + 1; ++k) {
         copy.localMaps.append(LocalMaps.value(k));
         copy.outMaps.append(OutMaps.value(k));
+        copy.certainties.append(RouteCertainties.value(k));
     }
     return copy;
 }
@@ -119,6 +120,7 @@ void frmVorn6Main::RestoreTable(const TableCopy &Copy)
     for (int k = 0; k < Copy.localMaps.size(); ++k) {
         LocalMaps.set(k, Copy.localMaps.at(k));
         OutMaps.set(k, Copy.outMaps.at(k));
+        RouteCertainties.set(k, Copy.certainties.at(k));
     }
 }
 

@@ -62,7 +62,7 @@ struct DeviceFault
     bool tableArrives;       // a reading gets every readable entry of the table
     bool answersProbe;       // at start-up, with every line faulted, the probe still draws an answer
     bool savesOnline;        // the reading ends at the device's own end of the table, so a save writes
-    bool stopsLoad;          // a route command of a load draws no answer at all
+    bool stopsLoad;          // a route command of a load draws no whole answer
     bool deviceReturns = false;
     bool lateAnswer = false; // an answer lands after its command gave up
 };
@@ -177,7 +177,7 @@ inline const QList<DeviceFault> &Faults()
          false,
          true,
          false,
-         false,
+         true,
          true},
         // Half-way: 100 ms before it, a busy machine pushed the answer past the time-out.
         {"answer half-way to the time-out",
@@ -208,7 +208,7 @@ inline const QList<DeviceFault> &Faults()
          true,
          true,
          false,
-         false},
+         true},
         {"1 MB answer without the dot",
          Family::Unfinished,
          {u"--flood"_s, u"1048576"_s},
@@ -217,7 +217,7 @@ inline const QList<DeviceFault> &Faults()
          false,
          true,
          false,
-         false},
+         true},
     };
     return faults;
 }

@@ -367,7 +367,9 @@ void tst_TallyLoad::onlineLoadStopsAtARefusedRecord()
                                                   u"Res 3  6\\r\\n"_s, u"ClrMap 3  6\\r\\n"_s}));
     QCOMPARE(h.w().LocalMaps.value(1), QStringLiteral("[3][4][1][1][1][0][0][0]"));
     QCOMPARE(h.w().LocalMaps.value(2), QStringLiteral("[3][5][1][2][1][0][0][0]"));
-    QCOMPARE(h.w().LocalMaps.value(3), QStringLiteral("[3][6][1][1][1][0][0][0]"));
+    // "Res" went out and "ClrMap" may have reached the device: output 3's route is not known.
+    QCOMPARE(h.w().LocalMaps.value(3), QString());
+    QCOMPARE(h.w().List1->rowText(2), QStringLiteral("Cam 3\t?\t\t"));
     QCOMPARE(h.w().LocalMaps.value(4), QString());
     QCOMPARE(h.w().LocalMaps.value(5), QStringLiteral("[4][2][1][1][1][0][0][0]"));
     QCOMPARE(h.w().RawMaps.value(2), QStringLiteral("[3][6][0][0][1][0][0][0]"));

@@ -18,7 +18,7 @@ class tst_RouteEditing : public QObject
 private slots:
     void mapTallySendsAndShowsTheRoute();
     void unassignedClearsTheRoute();
-    void unansweredClearLeavesTheRow();
+    void unansweredClearLeavesTheRouteUnknown();
     void booleanRoutes_data();
     void booleanRoutes();
     void offlineChangesOnlyTheProgramsTable();
@@ -69,7 +69,7 @@ void tst_RouteEditing::unassignedClearsTheRoute()
     QTRY_COMPARE(h.sim.tableEntries(), QStringList{u"[0][0][0][0][0][0][0][0]"_s});
 }
 
-void tst_RouteEditing::unansweredClearLeavesTheRow()
+void tst_RouteEditing::unansweredClearLeavesTheRouteUnknown()
 {
     WindowFixture h(RoutingConfig(6, 10));
     QVERIFY(h.start(true));
@@ -77,7 +77,6 @@ void tst_RouteEditing::unansweredClearLeavesTheRow()
     w.List1->selectRow(1);
     w.list2->selectRow(5);
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
-    const QString shown = w.List1->rowText(1);
 
     h.sim.kill();
     w.List1->selectRow(1);
@@ -85,8 +84,10 @@ void tst_RouteEditing::unansweredClearLeavesTheRow()
     w.txtInput->setText(QStringLiteral("3"));
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
 
-    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][0][0][0]"));
-    QCOMPARE(w.List1->rowText(1), shown);
+    // "Res" may have reached the device before the line went: the route is not known.
+    QCOMPARE(w.LocalMaps.value(2), QString());
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t?\t\t"));
+    QCOMPARE(w.RouteCertainties.value(2), RouteCertainty::Unconfirmed);
     QCOMPARE(w.txtInput->text(), QStringLiteral("3"));
     QCOMPARE(w.List1->selectedRow(), 2);
 }

@@ -1,3 +1,4 @@
+#include "routing/route_string.h"
 #include "support/window_fixture.h"
 
 #include <QCheckBox>
@@ -5,29 +6,39 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
 
-// Online, the window shows only what the device took: a route command that drew no answer
-// at all leaves the row and the table copy as they were, and a table read that got no
-// answer keeps the rows it had. Output row 2 is 3/4, input row 5 is 1/2, input row 7 is 5/6.
+// Online, the window shows only what the device confirmed: a route command without its
+// whole answer leaves the output's route unknown ("?") until the device is asked for it,
+// and a table read that got no answer keeps the rows it had. Output row 2 is 3/4, output
+// row 3 is 3/5, input row 5 is 1/2, input row 7 is 5/6.
 class tst_UnansweredRoutes : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void unansweredRouteLeavesTheRow_data();
-    void unansweredRouteLeavesTheRow();
+    void unansweredRouteIsUnknown_data();
+    void unansweredRouteIsUnknown();
     void unansweredMapSendsNoBooleanWord();
-    void partialAnswerCountsAsTaken();
+    void unknownRouteIsReadBack_data();
+    void unknownRouteIsReadBack();
+    void undoWaitsForTheUnknownRoute();
     void refreshAgainstASilentDeviceKeepsTheRows();
     void unansweredInitKeepsTheTable_data();
     void unansweredInitKeepsTheTable();
 };
 
 namespace {
+
+// A row's tool tip as the operator reads it.
+QString rowTip(const MultiColumnList *list, int row)
+{
+    return QTextDocumentFragment::fromHtml(list->topLevelItem(row)->toolTip(0)).toPlainText();
+}
 
 const QString Routed = QStringLiteral("[3][4][2][3][1][0][0][0]");
 
@@ -51,7 +62,10 @@ void tst_UnansweredRoutes::initTestCase()
     qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
 }
 
-void tst_UnansweredRoutes::unansweredRouteLeavesTheRow_data()
+const QString UnknownRow = QStringLiteral("Out 2\t?\t\t");
+const QString UnconfirmedTip = QStringLiteral("Out 2\nthe device did not confirm this route");
+
+void tst_UnansweredRoutes::unansweredRouteIsUnknown_data()
 {
     QTest::addColumn<QStringList>("simArgs");
     QTest::addColumn<bool>("pullCable");
@@ -62,9 +76,12 @@ void tst_UnansweredRoutes::unansweredRouteLeavesTheRow_data()
     QTest::newRow("Enter, device silent") << silentMap << false << true;
     QTest::newRow("Map Tally, cable pulled") << QStringList{} << true << false;
     QTest::newRow("Enter, cable pulled") << QStringList{} << true << true;
+    QTest::newRow("Map Tally, answer without its \".\"")
+        << QStringList{QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("Map")} << false
+        << false;
 }
 
-void tst_UnansweredRoutes::unansweredRouteLeavesTheRow()
+void tst_UnansweredRoutes::unansweredRouteIsUnknown()
 {
     QFETCH(QStringList, simArgs);
     QFETCH(bool, pullCable);
@@ -87,9 +104,13 @@ void tst_UnansweredRoutes::unansweredRouteLeavesTheRow()
     }
 
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
-    QCOMPARE(w.LocalMaps.value(2), Routed);
-    QCOMPARE(w.OutMaps.value(2), QStringLiteral(" 3"));
-    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
+    // Neither the old route nor the new one: the device may hold either.
+    QCOMPARE(w.List1->rowText(1), UnknownRow);
+    QCOMPARE(rowTip(w.List1, 1), UnconfirmedTip);
+    QCOMPARE(w.RouteCertainties.value(2), RouteCertainty::Unconfirmed);
+    QCOMPARE(w.LocalMaps.value(2), QString());
+    // Undo knows what was asked for.
+    QCOMPARE(w.RouteUndo->undoText(), QStringLiteral("Map Out 2"));
     // The operator moves on to the next output as after any route.
     QCOMPARE(w.List1->selectedRow(), 2);
     if (!pullCable) {
@@ -111,24 +132,92 @@ void tst_UnansweredRoutes::unansweredMapSendsNoBooleanWord()
     QTest::mouseClick(w.cmdBool[0], Qt::LeftButton);
 
     QCOMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 4 1 2\\r\\n"_s});
-    QCOMPARE(w.LocalMaps.value(2), Routed);
-    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 3\t\t"));
+    QCOMPARE(w.List1->rowText(1), UnknownRow);
 }
 
-// An answer cut short before its "." still shows that the device heard the line.
-void tst_UnansweredRoutes::partialAnswerCountsAsTaken()
+// The device took the route but its answer was lost: once the line answers again (the
+// operator's next command), or on Refresh, the output is read and shows the device's route.
+void tst_UnansweredRoutes::unknownRouteIsReadBack_data()
 {
+    QTest::addColumn<bool>("refresh");
+    QTest::addColumn<QStringList>("linesAfter");
+
+    QTest::newRow("next command answered")
+        << false << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s, u"GetMap 3  4\\r\\n"_s};
+    QTest::newRow("Refresh") << true
+                             << QStringList{u"Refresh\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s};
+}
+
+void tst_UnansweredRoutes::unknownRouteIsReadBack()
+{
+    QFETCH(bool, refresh);
+    QFETCH(QStringList, linesAfter);
+
     WindowFixture h(RoutingConfig(6, 10),
-                    {QStringLiteral("--partial"), QStringLiteral("--only"), QStringLiteral("Map")});
+                    {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Map")});
     QVERIFY(startRouted(h));
     frmVorn6Main &w = h.w();
     w.List1->selectRow(1);
     w.list2->selectRow(5);
-
     QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    QCOMPARE(w.List1->rowText(1), UnknownRow);
+    h.sim.mark();
 
-    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][1][2][1][0][0][0]"));
-    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
+    if (refresh) {
+        QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+    } else {
+        // Output row 3 to "Unassigned": "Res" and "ClrMap" are answered.
+        w.List1->selectRow(2);
+        w.list2->selectRow(0);
+        QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    }
+
+    QTRY_COMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 5\t\t"));
+    QCOMPARE(h.sim.linesSinceMark(), linesAfter);
+    QCOMPARE(w.RouteCertainties.value(2), RouteCertainty::Known);
+    QCOMPARE(rowTip(w.List1, 1), QStringLiteral("Out 2\nRoute: In 5 (5)"));
+    QCOMPARE(ParseRouteString(w.LocalMaps.value(2)).inUnit, 1);
+    QCOMPARE(ParseRouteString(w.LocalMaps.value(2)).inChannel, 2);
+}
+
+// Undo of a change to an output whose route is unknown reads it first; while it cannot be
+// read, undo does not step over it.
+void tst_UnansweredRoutes::undoWaitsForTheUnknownRoute()
+{
+    WindowFixture h(RoutingConfig(6, 10),
+                    {QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("Map")});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    w.List1->selectRow(1);
+    w.list2->selectRow(5);
+    QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+    QCOMPARE(w.List1->rowText(1), UnknownRow);
+    h.sim.mark();
+
+    // The device answers the read: undo goes on and clears the output again.
+    QTest::keyClick(w.List1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{u"GetMap 3  4\\r\\n"_s, u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t\t\t"));
+    QVERIFY(h.dialogs.shown().isEmpty());
+
+    // Redo sends the route again; its answer is lost, and the device is gone when the
+    // operator undoes once more.
+    QTest::keyClick(w.List1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.List1->rowText(1), UnknownRow);
+    h.sim.kill();
+    const int index = w.RouteUndo->index();
+    h.dialogs.answer(MsgAnswer::Ok);
+    QTest::keyClick(w.List1, Qt::Key_Z, Qt::ControlModifier);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    QCOMPARE(h.dialogs.shown().at(0).title, QStringLiteral("Route Not Known"));
+    QCOMPARE(h.dialogs.shown().at(0).text,
+             QStringLiteral("Undo would change the route of Out 2, which is not known: the device did not "
+                            "confirm this route.\nIt could not be read from the device. Undo goes on once "
+                            "the route has been read: Refresh reads the table again."));
+    QCOMPARE(w.RouteUndo->index(), index);
+    QCOMPARE(w.List1->rowText(1), UnknownRow);
 }
 
 void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
