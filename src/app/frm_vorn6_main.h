@@ -501,6 +501,9 @@ private:
     std::unique_ptr<TrafficLog> m_trafficLog;
     void wireOperatorLink();
     void LogExchange(const QDateTime &SentAt, const QString &Line);
+    // Bytes that came after an answer's end, dropped before the next command.
+    void LogLateBytes(const QByteArray &Bytes);
+    void WriteTrafficLog(const QString &Entry);
     void ReportTrafficLogFailure(const QString &FileName, const QString &Reason);
 
     // ---- System configuration file (private) ----

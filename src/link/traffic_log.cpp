@@ -51,6 +51,11 @@ QString TrafficLogEntry(const QDateTime &sentAt, const QString &sent, const QDat
            QLatin1String(" < ") + received + u'\n';
 }
 
+QString TrafficLogLateEntry(const QDateTime &droppedAt, const QString &bytes)
+{
+    return stamp(droppedAt) + QLatin1String(" <! ") + VisibleLineText(bytes) + u'\n';
+}
+
 QString TrafficLog::start(const QString &path)
 {
     stop();

@@ -17,6 +17,11 @@
 [[nodiscard]] QString TrafficLogEntry(const QDateTime &sentAt, const QString &sent, const QDateTime &endedAt,
                                       const QString &answer, bool answerComplete);
 
+// Bytes that arrived after an answer's end and were dropped before the next command went
+// out, as a line of their own marked "<!", at the time they were dropped:
+//   2026-12-18 19:20:01.200 <! 17 fake cpu\r\n.
+[[nodiscard]] QString TrafficLogLateEntry(const QDateTime &droppedAt, const QString &bytes);
+
 // The traffic log file: every entry appended and flushed at once, so that the log is
 // whole up to the last exchange even when the program ends without warning.
 class TrafficLog

@@ -57,12 +57,22 @@ QString frmVorn6Main::TrafficLogFile() const
 
 void frmVorn6Main::LogExchange(const QDateTime &SentAt, const QString &Line)
 {
-    if (!m_trafficLog->isActive()) {
-        return;
+    if (m_trafficLog->isActive()) {
+        WriteTrafficLog(TrafficLogEntry(SentAt, Line, m_platform.clock->now(), IBuffer, m_answerComplete));
     }
+}
+
+void frmVorn6Main::LogLateBytes(const QByteArray &Bytes)
+{
+    if (m_trafficLog->isActive()) {
+        WriteTrafficLog(TrafficLogLateEntry(m_platform.clock->now(), QString::fromLatin1(Bytes)));
+    }
+}
+
+void frmVorn6Main::WriteTrafficLog(const QString &Entry)
+{
     const QString file = m_trafficLog->path();
-    const QString reason = m_trafficLog->write(
-        TrafficLogEntry(SentAt, Line, m_platform.clock->now(), IBuffer, m_answerComplete));
+    const QString reason = m_trafficLog->write(Entry);
     if (reason.isEmpty()) {
         return;
     }

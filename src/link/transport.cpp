@@ -89,7 +89,10 @@ void frmVorn6Main::FlushQueue()
 {
     IBuffer.clear();
     SerialPort &port = *m_platform.port;
-    port.read(port.bytesWaiting());
+    const QByteArray late = port.read(port.bytesWaiting());
+    if (!late.isEmpty()) {
+        LogLateBytes(late);
+    }
 }
 
 void frmVorn6Main::ClearTxtIbuffer()

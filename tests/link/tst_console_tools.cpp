@@ -24,6 +24,7 @@ private slots:
     void historyAtItsBound();
     void logOfStartUpAndARouteChange();
     void logStartedAndStoppedFromTheConsole();
+    void logHoldsLateBytes();
     void logThatCannotBeOpened_data();
     void logThatCannotBeOpened();
     void logThatFailsWhileWriting();
@@ -148,15 +149,34 @@ void tst_ConsoleTools::logOfStartUpAndARouteChange()
     w.list2->selectRow(1);
     QTest::keyClick(w.List1, Qt::Key_Return);
 
-    // The probe, its lone CR making the device answer an empty line first; the version
-    // query with its empty lines; the route.
+    // The probe, its lone CR making the device answer an empty line first and the answer
+    // to its "VER" dropped, late, before the next line; the version query with its empty
+    // lines; the route.
     const QString empty = QStringLiteral("< \\r\\n\\r\\n.");
     const QString emptyLine = QStringLiteral("> \\r\\n");
     QCOMPARE(logLines(log),
-             (QStringList{emptyLine, empty, u"> \\rVER\\r\\n"_s, empty, emptyLine, empty, emptyLine, empty,
+             (QStringList{emptyLine, empty, u"> \\rVER\\r\\n"_s, empty,
+                          u"<! VER\\r\\nMAIN V207 VORN SIX\\r\\n."_s, emptyLine, empty, emptyLine, empty,
                           u"> VER\\r\\n"_s, u"< VER\\r\\nMAIN V207 VORN SIX\\r\\n."_s, emptyLine, empty,
                           emptyLine, empty, u"> Map 3 5 1 2\\r\\n"_s, u"< Map 3 5 1 2\\r\\nOK\\r\\n."_s}));
     QCOMPARE(w.TrafficLogFile(), log);
+}
+
+// A "." inside the version text ends the answer there; the rest of it arrives all the
+// same and is logged, marked as late, when it is dropped before the next command.
+void tst_ConsoleTools::logHoldsLateBytes()
+{
+    WindowFixture h(Keys, {QStringLiteral("--version"), QStringLiteral("MAIN 4.17 fake cpu")});
+    const QString log = h.dir.filePath(QStringLiteral("traffic.log"));
+    h.window = std::make_unique<frmVorn6Main>(h.platform({}, {}, log));
+    QVERIFY(h.goOnline());
+
+    const QStringList lines = logLines(log);
+    const qsizetype answer = lines.indexOf(u"< VER\\r\\nMAIN 4."_s);
+    QVERIFY2(answer > 0, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.value(answer - 1), u"> VER\\r\\n"_s);
+    QCOMPARE(lines.value(answer + 1), u"<! 17 fake cpu\\r\\n."_s);
+    QVERIFY(lines.value(answer + 2).startsWith(u"> "_s));
 }
 
 void tst_ConsoleTools::logStartedAndStoppedFromTheConsole()
