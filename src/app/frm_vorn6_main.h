@@ -5,6 +5,7 @@
 #include "routing/address_rows.h"
 #include "routing/route_certainty.h"
 #include "routing/table_compare.h"
+#include "routing/table_read_outcome.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -28,6 +29,7 @@ class QAction;
 class QMenu;
 class QUndoStack;
 class QCheckBox;
+class QElapsedTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -252,9 +254,10 @@ public:
     bool ReadRouteOf(int OutputRow);
 
     // ---- Reading the whole table ----
-    // True when the device answered; without any answer to the first request the table
-    // and rows are left as they were.
-    bool GetAllRawMappings();
+    // Complete, stopped or cut short. Only a complete reading replaces the table as the
+    // device's; otherwise the outputs it did not reach are marked as not read. Callers send
+    // "Comp" first, so that a gap cannot end the reading early.
+    TableReadOutcome GetAllRawMappings();
     void SyncWithVornSix();
     int16_t FindOutputMapping();
     int16_t FindInputSourceMapping();
@@ -364,10 +367,6 @@ public:
     // True when the file was written whole; on failure the operator is told and an
     // existing file is left as it was.
     bool SaveAllMappings(const QString &TallyFile);
-    // The online save's reading of the device's table into RawMaps(1..MapStrings): "" when
-    // it ended at the device's end of the table (or "Cancel"), else why it holds part of
-    // the table at best.
-    QString ReadTableForSave();
     // After a reading that filled all 999 entries: true when the device holds more, which
     // a file cannot.
     bool TableLongerThanFile();
@@ -393,6 +392,8 @@ public:
     // ---- Unsaved offline work ----
     // Routes changed offline (edited, loaded, cleared) since the last save or table read.
     [[nodiscard]] bool HasUnsavedWork() const;
+    // The outputs whose routes are not known (shown as "?").
+    [[nodiscard]] int UnknownRouteCount() const;
     // Before the program ends at the operator's word ("X", a close from the desktop): with
     // unsaved work the operator saves it, discards it or cancels the end. True to end.
     bool MayEndProgram();
@@ -533,16 +534,13 @@ private:
     bool m_unconfirmedReadQueued = false;
     // True while GetAllRawMappings runs, also after "Cancel" until it has returned.
     bool m_readingTable = false;
+    // Set by "Cancel" during a reading.
+    bool m_downloadCancelled = false;
+    void ShowDownloadCount(int16_t Entry, QElapsedTimer &SinceDrawn);
+    // Stores an entry read into its output row's copy; returns that row.
+    int StoreTableEntry(const QString &Entry);
+    // The window's state after a reading: the device's table when it is complete, else
+    // the outputs it did not reach (RowRead false) marked as not read.
+    void EndTableReading(const TableReadOutcome &Outcome, const QList<bool> &RowRead);
     QDateTime m_tableReadAt;
-    // The routes of the rows, kept while the device's table is read.
-    struct TableCopy
-    {
-        int16_t mapStrings = 0;
-        QStringList localMaps;
-        QStringList outMaps;
-        QList<RouteCertainty> certainties;
-    };
-    [[nodiscard]] TableCopy CopyOfTable() const;
-    void RestoreTable(const TableCopy &Copy);
-    [[nodiscard]] static QString TableNotReadText(bool RoutesShown);
 };

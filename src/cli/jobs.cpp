@@ -166,16 +166,19 @@ private:
     bool readDeviceTable(const QString &failure, QStringList &records, int &status)
     {
         m_window.MapTableCompress();
-        QString reason;
+        TableReadOutcome read;
         {
             const ReadProgress progress(m_window, m_line.verbose);
-            reason = m_window.ReadTableForSave();
+            read = m_window.GetAllRawMappings();
         }
         if (signalled()) {
             status = interrupted();
             return false;
         }
-        if (reason.isEmpty() && m_window.TableLongerThanFile()) {
+        QString reason;
+        if (!read.complete()) {
+            reason = QStringLiteral("the device's table was not read whole: ") + TableReadSummary(read);
+        } else if (m_window.TableLongerThanFile()) {
             reason =
                 QStringLiteral("the device holds more than the 999 entries a tally matrix file can hold");
         }

@@ -52,18 +52,29 @@ bool frmVorn6Main::MayOverwrite(const QString &TallyFile)
 bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
 {
     QStringList records;
-    QString reason;
     if (Online) {
-        reason = ReadTableForSave();
+        // Part of the table written over a file would pass for the whole of it.
+        const TableReadOutcome read = GetAllRawMappings();
+        if (!read.complete()) {
+            ShowFileMessage(QStringLiteral("Save Stopped"), SaveStoppedText(read, TallyFile));
+            return false;
+        }
         for (int k = 1; k <= MapStrings; ++k) {
             records.append(RawMaps.value(k));
         }
     } else {
+        const int unknown = UnknownRouteCount();
+        if (unknown > 0) {
+            const MessageBoxRequest question{IncompleteSaveQuestion(unknown, TallyFile),
+                                             QStringLiteral("Table Incomplete"), MsgButtons::YesNo,
+                                             MsgAnswer::No, MsgIcon::None};
+            if (m_platform.dialogs->messageBox(question) != MsgAnswer::Yes) {
+                return false;
+            }
+        }
         records = OfflineRecords();
     }
-    if (reason.isEmpty()) {
-        reason = WriteTallyFile(TallyFile, records);
-    }
+    const QString reason = WriteTallyFile(TallyFile, records);
     if (!reason.isEmpty()) {
         ShowFileMessage(QStringLiteral("File Error"),
                         QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.")
@@ -84,24 +95,10 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
 
 QStringList frmVorn6Main::OfflineRecords() const
 {
+    // Outputs whose routes are not known hold none here: the file leaves them out.
     QStringList records = WindowTableRecords();
     records.removeAll(QString());
     return records;
-}
-
-QString frmVorn6Main::ReadTableForSave()
-{
-    if (!GetAllRawMappings()) {
-        return QStringLiteral("the device did not answer when its table was asked for; the list keeps the "
-                              "routes it showed");
-    }
-    // The reading ends at the device's end-of-table answer (or "Cancel"); one that ended
-    // on a missing or unfinished answer holds part of the table at best, and writing it
-    // would replace a whole file with that part.
-    if (Response.isEmpty() || lblError->text() == QLatin1String("Comm Error!")) {
-        return QStringLiteral("the device stopped answering while its table was read");
-    }
-    return {};
 }
 
 bool frmVorn6Main::TableLongerThanFile()

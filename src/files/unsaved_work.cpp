@@ -18,6 +18,17 @@ bool frmVorn6Main::HasUnsavedWork() const
     return !Online && m_tableChangedOffline;
 }
 
+int frmVorn6Main::UnknownRouteCount() const
+{
+    int count = 0;
+    for (int k = 1; k <= OutputCount; ++k) {
+        if (RouteCertainties.value(k) != RouteCertainty::Known) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 bool frmVorn6Main::MayEndProgram()
 {
     if (!HasUnsavedWork()) {

@@ -112,3 +112,8 @@ QString UnknownRouteToolTip(const QString &outputName, RouteCertainty certainty)
 {
     return outputName + u'\n' + UnknownRouteReason(certainty);
 }
+
+QString UnknownRouteSentence(const QString &outputName, RouteCertainty certainty)
+{
+    return outputName + QLatin1String(", route not known, ") + UnknownRouteReason(certainty);
+}

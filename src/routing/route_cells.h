@@ -65,3 +65,7 @@ struct RouteInput
 
 // The tool tip of such a row: the output's whole name, then that reason.
 [[nodiscard]] QString UnknownRouteToolTip(const QString &outputName, RouteCertainty certainty);
+
+// Such a row as a screen reader says it: "Camera 2 Tally, route not known, not read from
+// the device".
+[[nodiscard]] QString UnknownRouteSentence(const QString &outputName, RouteCertainty certainty);

@@ -87,6 +87,7 @@ void frmVorn6Main::ShowMappingInList(int OutputListPointer)
         BoolMaps.set(k, cells.secondInput);
         List1->setSelectedRowText(OutputRowText(OutNames.value(k), cells));
         List1->setRowToolTip(List1->selectedRow(), UnknownRouteToolTip(OutNames.value(k), certainty));
+        List1->setRowSpokenText(List1->selectedRow(), UnknownRouteSentence(OutNames.value(k), certainty));
         return;
     }
     ParseGetMap(LocalMaps.value(k));

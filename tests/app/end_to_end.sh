@@ -34,6 +34,7 @@ received_since_mark() { lines_since_mark | grep -qxF "$1"; }
 device_table() { sed -n 's/^entry \(.*\)$/\1\r/p' "$work/sim.dump"; }
 saved_is_device_table() { [ -s "$1" ] && device_table | cmp -s - "$1"; }
 ended() { ! kill -0 "$1"; }
+box_gone() { ! xdotool search --name "^$1\$" >/dev/null; }
 
 # Screen pictures of the main window, at the places of its controls (frm_vorn6_main.cpp).
 shot() { import -window root "$out/end_to_end_$1.png" || fail "no screenshot $1"; }
@@ -133,8 +134,8 @@ wait "$second" || fail "the second start ended with an error"
 kill -0 "$first" || fail "the first instance ended too"
 [ -z "$(lines_since_mark)" ] || fail "the second start talked to the device"
 
-# The device pulled during "Refresh": the reading ends, "Comm Error!" shows, the program
-# keeps its window and its keyboard.
+# The device pulled during "Refresh": the reading ends, "Comm Error!" shows, a box says the
+# table is incomplete, the program keeps its window and its keyboard.
 [ "$(error_text_pixels)" -eq 0 ] || fail "the error label is not empty before the reading"
 mark_log
 click 513 452
@@ -143,7 +144,13 @@ kill "$sim_pid"
 wait "$sim_pid" 2>/dev/null || true
 received_since_mark "RawMap $((entries + 1))\\r\\n" && fail "the reading ended before the device was pulled"
 wait_for 10 error_label_shows_text || fail "no Comm Error! after the device was pulled"
+wait_for 10 xdotool search --name '^Table Incomplete$' || fail "no Table Incomplete box after the device was pulled"
 shot 5_device_pulled
+box=$(xdotool search --name '^Table Incomplete$' | head -n1)
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_for 10 box_gone 'Table Incomplete' || fail "the Table Incomplete box did not close"
+shot 5b_rows_not_read
 kill -0 "$first" || fail "the program ended when the device was pulled"
 [ "$(xdotool search --name '^Vorn Six$' | head -n1)" = "$main_window" ] || fail "the main window went away"
 [ "$(xdotool getwindowname "$main_window")" = "Vorn Six" ] || fail "the main window changed its title"

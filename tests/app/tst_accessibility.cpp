@@ -535,9 +535,12 @@ void tst_Accessibility::cancelReadingByEscape()
         QVERIFY(w.cmdCancelDownload->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
+    // The reading stopped says so.
+    h.dialogs.answer(MsgAnswer::Ok);
     w.SyncWithVornSix();
     QVERIFY2(w.MapStrings >= 1 && w.MapStrings < 5, qPrintable(QString::number(w.MapStrings)));
     QVERIFY(!h.lines().contains(u"RawMap 6\\r\\n"_s));
+    QCOMPARE(h.dialogs.shown().value(0).title, u"Table Incomplete"_s);
 }
 
 // Space on the focused Test button lights the output until it is let go, as the mouse does.

@@ -116,7 +116,7 @@ void tst_Jobs::backupWritesTheBytesOfAnOnlineSave()
     QCOMPARE(fileBytes(backup), fileBytes(saved));
     QCOMPARE(fileBytes(backup), DeviceTable);
     // The device saw the window's start-up up to its table reading, then the window's save.
-    const QStringList online = startUp.mid(0, startUp.indexOf(QStringLiteral("RawMap 1\\r\\n")));
+    const QStringList online = startUp.mid(0, startUp.indexOf(QStringLiteral("Comp\\r\\n")));
     QCOMPARE(online, OnlineLines);
     QCOMPARE(save, readingLines(4));
     QCOMPARE(f.harness.sim.linesSinceMark(), online + save);
@@ -133,7 +133,8 @@ void tst_Jobs::backupLeavesAnExistingFileIntact_data()
     // Eight lines go online, "Comp" is the ninth; the device goes at entry 2.
     QTest::newRow("hang-up mid-read")
         << QStringList{QStringLiteral("--hangup-after"), QStringLiteral("11")}
-        << QStringLiteral("the device stopped answering while its table was read");
+        << QStringLiteral("the device's table was not read whole: 1 entry was read, then the line to the "
+                          "device was lost");
 }
 
 void tst_Jobs::backupLeavesAnExistingFileIntact()

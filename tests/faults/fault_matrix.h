@@ -200,6 +200,7 @@ inline const QList<DeviceFault> &Faults()
          true,
          false,
          true},
+        // Each answer line is whole up to its CR; only route commands need the ".".
         {"partial answer without the dot",
          Family::Unfinished,
          {u"--partial"_s},
@@ -207,7 +208,7 @@ inline const QList<DeviceFault> &Faults()
          true,
          true,
          true,
-         false,
+         true,
          true},
         {"1 MB answer without the dot",
          Family::Unfinished,
@@ -220,12 +221,6 @@ inline const QList<DeviceFault> &Faults()
          true},
     };
     return faults;
-}
-
-// The first command that the faults apply to draws no answer in time.
-inline bool FirstAnswerMissing(const DeviceFault &fault)
-{
-    return fault.simArgs.contains(QStringLiteral("--silent")) || fault.lateAnswer;
 }
 
 inline void AddRows(Family family)
@@ -363,6 +358,19 @@ public:
         }
         const QList<TableEntry> entries = readable.mid(0, read);
         checkLocalMaps([&entries](const Output &output) { return LastRouteOf(entries, output); });
+    }
+
+    // A table is whole or the window says so: without the box every output's route is
+    // known; with it, an output whose route is not known shows "?".
+    void checkWholeOrSaysSo(bool told)
+    {
+        for (int k = 1; k <= w().OutputCount; ++k) {
+            if (!told) {
+                QCOMPARE(w().RouteCertainties.value(k), RouteCertainty::Known);
+            } else if (w().RouteCertainties.value(k) != RouteCertainty::Known) {
+                QCOMPARE(w().List1->rowText(k - 1).section(u'\t', 1, 1), u"?"_s);
+            }
+        }
     }
 
     // Every configured output's LocalMaps is the text expected for it ("" for none).

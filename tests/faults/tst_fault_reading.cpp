@@ -27,16 +27,18 @@ void tst_FaultReading::cell()
     QFETCH(int, fault);
     Cell cell(Faults().at(fault), QStringLiteral("RawMap"), 0, true);
     QVERIFY(cell.harness->goOnline());
-    const int commands = int(ReadablePrefix(cell.fault.table).size()) + 1;
-    // Without any answer the window keeps its table and says so.
-    const bool unanswered = FirstAnswerMissing(cell.fault);
-    if (unanswered) {
+    // "Comp", the entries and the end of the table.
+    const int commands = 1 + int(ReadablePrefix(cell.fault.table).size()) + 1;
+    // A reading that does not end at the device's end of the table says so.
+    const bool incomplete = !cell.fault.savesOnline;
+    if (incomplete) {
         cell.dialogs().answer(MsgAnswer::Ok);
     }
     cell.timed(commands, cell.harness->times.tableSettleMs, [&cell] { cell.w().SyncWithVornSix(); });
-    QCOMPARE(!cell.dialogs().shown().isEmpty() && cell.dialogs().shown().last().title == u"Table Not Read",
-             unanswered);
+    QCOMPARE(!cell.dialogs().shown().isEmpty() && cell.dialogs().shown().last().title == u"Table Incomplete",
+             incomplete);
     cell.checkReadCopy(true);
+    cell.checkWholeOrSaysSo(incomplete);
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();
     QVERIFY(cell.dialogs().allAnswersUsed());

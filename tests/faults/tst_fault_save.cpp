@@ -42,6 +42,7 @@ void tst_FaultSave::cell()
         cell.writeFile(QStringLiteral("studio.vn6"), {QStringLiteral("[1][4][2][1][1][0][0][0]"),
                                                       QStringLiteral("[2][1][1][3][1][0][0][0]")});
     const QByteArray before = FileBytes(path);
+    const QString label = cell.w().lblFileName->text();
     cell.dialogs().chooseFile(path);
     cell.dialogs().answer(MsgAnswer::Yes);
     // A file holds 999 entries; the operator hears of the ones it lacks.
@@ -69,7 +70,8 @@ void tst_FaultSave::cell()
         // A reading the device broke off is not the table: the file keeps every byte.
         QCOMPARE(FileBytes(path), before);
         QCOMPARE(cell.dialogs().shown().size(), 2);
-        QCOMPARE(cell.dialogs().shown().at(1).title, QStringLiteral("File Error"));
+        QCOMPARE(cell.dialogs().shown().at(1).title, QStringLiteral("Save Stopped"));
+        QCOMPARE(cell.w().lblFileName->text(), label);
     }
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();

@@ -22,8 +22,8 @@ private:
     void cell();
 };
 
-// Lines of the probe and the version query before the first "RawMap": "", CR, "VER",
-// "", "", "VER" and the two "" that flush the rest of the version.
+// Lines of the probe and the version query before the table reading's "Comp": "", CR,
+// "VER", "", "", "VER" and the two "" that flush the rest of the version.
 constexpr int ProbeLines = 8;
 
 void tst_FaultStartup::cell()
@@ -38,12 +38,12 @@ void tst_FaultStartup::cell()
         cell.dialogs().answer(MsgAnswer::No);
         cell.dialogs().answer(MsgAnswer::Ok);
     }
-    // Online without any answer to the first "RawMap": the table is not read, and the box says so.
-    const bool tableUnanswered = f.answersProbe && FirstAnswerMissing(f);
-    if (tableUnanswered) {
+    // Online, a reading that does not end at the device's end of the table says so.
+    const bool tableIncomplete = f.answersProbe && !f.savesOnline;
+    if (tableIncomplete) {
         cell.dialogs().answer(MsgAnswer::Ok);
     }
-    const int commands = ProbeLines + int(ReadablePrefix(f.table).size()) + 1;
+    const int commands = ProbeLines + 1 + int(ReadablePrefix(f.table).size()) + 1;
     // The probe's 100 ms pause and the pause before the table read.
     cell.timed(commands, 100 + cell.harness->times.tableSettleMs, [&cell] { QVERIFY(cell.w().StartUp()); });
     QCOMPARE(cell.w().Online, f.answersProbe);
@@ -52,18 +52,14 @@ void tst_FaultStartup::cell()
         QCOMPARE(cell.dialogs().shown().at(0).title, QStringLiteral("Communication Error"));
         QCOMPARE(cell.dialogs().shown().at(1).text, QStringLiteral("Going To Offline Mode"));
         QCOMPARE(cell.w().lblError->text(), QString());
-    } else if (tableUnanswered) {
+    } else if (tableIncomplete) {
         QCOMPARE(cell.dialogs().shown().size(), 1);
-        QCOMPARE(cell.dialogs().shown().at(0).title, QStringLiteral("Table Not Read"));
-        // Nothing was shown before: the box does not speak of routes the list still shows.
-        QCOMPARE(cell.dialogs().shown().at(0).text,
-                 QStringLiteral("The tally system did not answer when its routing table was asked for.\n"
-                                "Its routes are not known, so the list shows none. Refresh reads the table "
-                                "again."));
+        QCOMPARE(cell.dialogs().shown().at(0).title, QStringLiteral("Table Incomplete"));
     } else {
         QVERIFY(cell.dialogs().shown().isEmpty());
     }
     cell.checkReadCopy(f.answersProbe);
+    cell.checkWholeOrSaysSo(tableIncomplete);
     cell.checkStillAnswers();
     cell.checkRouteGoesOut();
     QVERIFY(cell.dialogs().allAnswersUsed());

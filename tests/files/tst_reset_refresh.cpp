@@ -123,7 +123,7 @@ void tst_ResetRefresh::refreshEndsTestsThenReadsTheTable()
 
     QVERIFY(!h.w().TestStates.value(1));
     QCOMPARE(h.w().List1->rowTextColour(0), Colours::ListText);
-    QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Refresh\\r\\n"_s, u"RawMap 1\\r\\n"_s,
+    QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Refresh\\r\\n"_s, u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s,
                                                   u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s}));
     QCOMPARE(h.w().MapStrings, int16_t(2));
     QCOMPARE(h.w().LocalMaps.value(1), h.sim.tableEntries().value(0));

@@ -36,7 +36,7 @@ private slots:
 
     void onlineCompressGoesOutEvenWhenCancelled();
     void onlineSaveWritesDeviceOrder();
-    void onlineSaveCancelledDuringDownloadWritesWhatWasRead();
+    void onlineSaveCancelledDuringDownloadWritesNothing();
     void fileButtonsDuringTheDownloadDoNothing();
 };
 
@@ -219,7 +219,9 @@ void tst_TallySave::onlineSaveWritesDeviceOrder()
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("online.vn6"));
 }
 
-void tst_TallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
+// Cancel while the table is read for a save over an existing file: the file, a whole
+// backup, keeps every byte, the label stays, and a box says why nothing was written.
+void tst_TallySave::onlineSaveCancelledDuringDownloadWritesNothing()
 {
     QTemporaryDir tables;
     const QString table = tables.filePath(QStringLiteral("table.vn6"));
@@ -227,9 +229,14 @@ void tst_TallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
     WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
     QVERIFY(h.goOnline() && h.markSimLog());
     h.w().show();
-    const QString path = h.dir.filePath(QStringLiteral("part.vn6"));
+    h.w().lblFileName->setText(QStringLiteral("earlier.vn6"));
+    const QString path = h.dir.filePath(QStringLiteral("backup.vn6"));
+    const QByteArray backup = DeviceTable + "[4][3][1][1][1][0][0][0]\r\n";
+    QVERIFY(writeBytes(path, backup));
     h.dialogs.chooseFile(path);
-    // The operator presses "Cancel" once the second entry is shown; the reading sees the
+    h.dialogs.answer(MsgAnswer::Yes);
+    h.dialogs.answer(MsgAnswer::Ok);
+    // The operator presses "Cancel" while the second entry is shown; the reading sees the
     // click before its third entry, which it still reads.
     QTimer operatorWatch;
     operatorWatch.setInterval(0);
@@ -244,10 +251,23 @@ void tst_TallySave::onlineSaveCancelledDuringDownloadWritesWhatWasRead()
     QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
 
     QCOMPARE(h.w().MapStrings, int16_t(3));
-    QCOMPARE(fileBytes(path), QByteArray("[4][1][2][1][1][0][0][0]\r\n"
-                                         "[3][5][1][2][1][0][0][0]\r\n"
-                                         "[3][4][1][1][1][2][2][1]\r\n"));
-    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("part.vn6"));
+    QCOMPARE(fileBytes(path), backup);
+    QCOMPARE(folderEntries(h.dir.path()),
+             (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("backup.vn6")}));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("earlier.vn6"));
+    QCOMPARE(h.dialogs.shown().size(), 2);
+    const MessageBoxRequest &box = h.dialogs.shown().at(1);
+    QCOMPARE(box.title, QStringLiteral("Save Stopped"));
+    QCOMPARE(box.text, QStringLiteral(
+                           "The tally matrix was not saved: the device's table was not read whole (3 entries "
+                           "were read, then Cancel was pressed).\n%1 was not written; a file of that name is "
+                           "as it was.\nOutputs whose routes were not read show \"?\". Refresh reads the "
+                           "table again.")
+                           .arg(path));
+    // The outputs of the two entries not read are not known.
+    QCOMPARE(h.w().List1->rowText(2), QStringLiteral("Cam 3\t?\t\t"));
+    QCOMPARE(h.w().List1->rowText(4), QStringLiteral("Cam 5\t?\t\t"));
+    QCOMPARE(h.w().List1->rowText(1), QStringLiteral("Cam 2\t 2\t\t"));
 }
 
 void tst_TallySave::fileButtonsDuringTheDownloadDoNothing()

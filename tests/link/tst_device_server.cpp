@@ -247,9 +247,11 @@ void tst_DeviceServer::serverKilledMidRead()
     QFETCH(Mode, mode);
     QFETCH(bool, clickOnline);
     const int entries = 40;
+    // Entries 1 to 4 route the configured outputs 3/3 .. 3/6.
     QStringList table;
     for (int n = 1; n <= entries; ++n) {
-        table.append(QStringLiteral("[5][%1][1][2][1][0][0][0]").arg(n));
+        table.append(
+            QStringLiteral("[%1][%2][1][2][1][0][0][0]").arg(n <= 4 ? 3 : 5).arg(n <= 4 ? n + 2 : n));
     }
     WindowFixture h(RoutingConfig(4, 8),
                     {QStringLiteral("--table"), writeTable(table), QStringLiteral("--delay"),
@@ -260,12 +262,23 @@ void tst_DeviceServer::serverKilledMidRead()
     QVERIFY(h.start(true));
     frmVorn6Main &w = h.w();
 
+    h.dialogs.answer(MsgAnswer::Ok);
     {
-        KillWhenReceived killer(h.sim, server.processId(), QStringLiteral("RawMap 5\\r"));
+        KillWhenReceived killer(h.sim, server.processId(), QStringLiteral("RawMap 3\\r"));
         w.SyncWithVornSix();
     }
     server.kill();
-    QVERIFY2(w.MapStrings >= 4 && w.MapStrings < entries, qPrintable(QString::number(w.MapStrings)));
+    QVERIFY2(w.MapStrings >= 2 && w.MapStrings < entries, qPrintable(QString::number(w.MapStrings)));
+    // The outputs read show their routes, the others are not known; a box says why.
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(w.List1->rowText(k - 1), k <= w.MapStrings ? QStringLiteral("Out %1\t 5\t\t").arg(k)
+                                                            : QStringLiteral("Out %1\t?\t\t").arg(k));
+    }
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    QCOMPARE(h.dialogs.shown().at(0).title, QStringLiteral("Table Incomplete"));
+    QVERIFY2(h.dialogs.shown().at(0).text.contains(QLatin1String("then the line to the device was lost")),
+             qPrintable(h.dialogs.shown().at(0).text));
+    h.dialogs.clearRecord();
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
     QVERIFY(h.port.isLost());
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("LINK LOST"));

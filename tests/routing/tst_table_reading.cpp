@@ -25,6 +25,12 @@ QStringList rawMapLines(int from, int to)
     return lines;
 }
 
+// What start-up and Refresh send to read the table: "Comp", then "RawMap 1" to "RawMap to".
+QStringList syncLines(int to)
+{
+    return QStringList{QStringLiteral("Comp\\r\\n")} + rawMapLines(1, to);
+}
+
 // Outputs 3/4, 3/5 and 4/1; inputs 1/2, 5/6 and 7/8 after "Unassigned".
 void configureStudio(WindowFixture &h)
 {
@@ -96,6 +102,8 @@ private slots:
     void routeCommandsWaitForTheReading();
     void enterInTheOutputListDuringTheReading();
     void syncShowsTheDevicesTable();
+    void gapAtTheHeadOfTheTable_data();
+    void gapAtTheHeadOfTheTable();
     void startUpReadsTheKnownTable();
     void readBackShowsTheRouteParsedLast();
     void operatorEndsTheReading_data();
@@ -225,12 +233,13 @@ void tst_TableReading::unansweredEntryEndsTheReading_data()
     QTest::addColumn<QStringList>("simArgs");
     QTest::addColumn<int>("answered");
 
-    // No answer at all: the table is unknown, not empty, and the rows keep their routes.
     QTest::newRow("silent device") << QStringList{QStringLiteral("--silent")} << 0;
     QTest::newRow("silent after two entries")
         << QStringList{QStringLiteral("--silent-after"), QStringLiteral("2")} << 2;
 }
 
+// A reading cut short keeps the entries it read; the outputs it did not reach are not
+// known, neither their old routes nor none.
 void tst_TableReading::unansweredEntryEndsTheReading()
 {
     QFETCH(QStringList, simArgs);
@@ -247,15 +256,18 @@ void tst_TableReading::unansweredEntryEndsTheReading()
     }
     w.MapStrings = 3;
 
-    QCOMPARE(w.GetAllRawMappings(), answered > 0);
+    const TableReadOutcome read = w.GetAllRawMappings();
 
+    QCOMPARE(read.end(), TableReadOutcome::End::CutShort);
+    QCOMPARE(read.cause, TableReadOutcome::Cause::Unanswered);
+    QCOMPARE(read.entriesRead, answered);
     QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, answered + 1));
-    QCOMPARE(w.MapStrings, answered > 0 ? answered : 3);
+    QCOMPARE(w.MapStrings, answered);
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
-    for (int row = answered + 1; row <= 3; ++row) {
-        QCOMPARE(w.LocalMaps.value(row),
-                 answered > 0 ? QString() : QStringLiteral("[1][1][1][1][1][0][0][0]"));
-        QCOMPARE(w.OutMaps.value(row), answered > 0 ? QString() : QStringLiteral(" 1"));
+    for (int row = 1; row <= 3; ++row) {
+        QCOMPARE(w.RouteCertainties.value(row),
+                 row <= answered ? RouteCertainty::Known : RouteCertainty::NotRead);
+        QCOMPARE(w.LocalMaps.value(row).isEmpty(), row > answered);
     }
     QVERIFY(!w.DownloadActive);
     QVERIFY(w.cmdCancelDownload->isHidden());
@@ -437,7 +449,7 @@ void tst_TableReading::deletingTheWindowStopsTheReading()
     }
 
     QTRY_VERIFY(!w);
-    QCOMPARE(h->sim.linesSinceMark(), rawMapLines(1, lastRequest));
+    QCOMPARE(h->sim.linesSinceMark(), syncLines(lastRequest));
 }
 
 void tst_TableReading::enterInTheOutputListDuringTheReading()
@@ -460,7 +472,7 @@ void tst_TableReading::enterInTheOutputListDuringTheReading()
     // The key was handled (it took input 4 into the typed entry) but its route refused:
     // nothing but the reading went out, and the rows show the device's table.
     QCOMPARE(w.txtInput->text(), QStringLiteral("4"));
-    QCOMPARE(h.sim.linesSinceMark(), rawMapLines(1, 3));
+    QCOMPARE(h.sim.linesSinceMark(), syncLines(3));
     QCOMPARE(h.sim.tableEntries(), (QStringList{QStringLiteral("[3][3][2][1][1][0][0][0]"),
                                                 QStringLiteral("[3][4][2][2][1][0][0][0]")}));
     QCOMPARE(w.List1->rowText(0), QStringLiteral("Out 1\t 1\t\t"));
@@ -483,7 +495,7 @@ void tst_TableReading::syncShowsTheDevicesTable()
 
     w.SyncWithVornSix();
 
-    QCOMPARE(h.sim.linesSinceMark(), rawMapLines(1, 6));
+    QCOMPARE(h.sim.linesSinceMark(), syncLines(6));
     QCOMPARE(w.MapStrings, 5);
     QStringList read;
     for (int n = 1; n <= w.MapStrings; ++n) {
@@ -501,6 +513,48 @@ void tst_TableReading::syncShowsTheDevicesTable()
     }
     QCOMPARE(w.List1->selectedRow(), 0);
     QVERIFY(!w.lblDownloading->isVisible());
+}
+
+void tst_TableReading::gapAtTheHeadOfTheTable_data()
+{
+    QTest::addColumn<bool>("refresh");
+    QTest::newRow("start-up") << false;
+    QTest::newRow("Refresh after a route is cleared") << true;
+}
+
+// A cleared entry leaves a gap where it stood; start-up and Refresh compact the table
+// first, so that the entries behind the gap are read.
+void tst_TableReading::gapAtTheHeadOfTheTable()
+{
+    QFETCH(bool, refresh);
+    const QString gap = QStringLiteral("[0][0][0][0][0][0][0][0]");
+    const QStringList routes{QStringLiteral("[3][4][2][2][1][0][0][0]"),
+                             QStringLiteral("[3][5][2][3][1][0][0][0]")};
+    const QString path = writeTable(refresh ? QStringList{QStringLiteral("[3][3][2][1][1][0][0][0]")} + routes
+                                            : QStringList{gap} + routes);
+    QVERIFY(!path.isEmpty());
+    WindowFixture h(RoutingConfig(3, 4), {QStringLiteral("--table"), path});
+    if (!refresh) {
+        QVERIFY(h.w().StartUp());
+        const QStringList lines = h.sim.receivedLines();
+        QCOMPARE(lines.mid(lines.indexOf(u"Comp\\r\\n"_s)), syncLines(3));
+    } else {
+        QVERIFY(h.start(true));
+        // Out 1 to "Unassigned": the device leaves a gap at the head of its table.
+        h.w().List1->selectRow(0);
+        h.w().list2->selectRow(0);
+        QTest::mouseClick(h.w().cmdMapIt, Qt::LeftButton);
+        QCOMPARE(h.sim.tableEntries(), QStringList{gap} + routes);
+        h.sim.mark();
+        QTest::mouseClick(h.w().cmdRefresh, Qt::LeftButton);
+        QCOMPARE(h.sim.linesSinceMark(), QStringList{u"Refresh\\r\\n"_s} + syncLines(3));
+    }
+    frmVorn6Main &w = h.w();
+    QCOMPARE(w.MapStrings, 2);
+    QCOMPARE(w.List1->rowText(0), QStringLiteral("Out 1\t\t\t"));
+    QCOMPARE(w.List1->rowText(1), QStringLiteral("Out 2\t 2\t\t"));
+    QCOMPARE(w.List1->rowText(2), QStringLiteral("Out 3\t 3\t\t"));
+    QVERIFY(h.dialogs.shown().isEmpty());
 }
 
 void tst_TableReading::startUpReadsTheKnownTable()

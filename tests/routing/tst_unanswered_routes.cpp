@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // Online, the window shows only what the device confirmed: a route command without its
 // whole answer leaves the output's route unknown ("?") until the device is asked for it,
-// and a table read that got no answer keeps the rows it had. Output row 2 is 3/4, output
+// and so does a table read that stops before the output's entry. Output row 2 is 3/4, output
 // row 3 is 3/5, input row 5 is 1/2, input row 7 is 5/6.
 class tst_UnansweredRoutes : public QObject
 {
@@ -27,7 +27,8 @@ private slots:
     void unknownRouteIsReadBack_data();
     void unknownRouteIsReadBack();
     void undoWaitsForTheUnknownRoute();
-    void refreshAgainstASilentDeviceKeepsTheRows();
+    void silentAfterEntry4_data();
+    void silentAfterEntry4();
     void unansweredInitKeepsTheTable_data();
     void unansweredInitKeepsTheTable();
 };
@@ -145,7 +146,8 @@ void tst_UnansweredRoutes::unknownRouteIsReadBack_data()
     QTest::newRow("next command answered")
         << false << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s, u"GetMap 3  4\\r\\n"_s};
     QTest::newRow("Refresh") << true
-                             << QStringList{u"Refresh\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s};
+                             << QStringList{u"Refresh\\r\\n"_s, u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s,
+                                            u"RawMap 2\\r\\n"_s};
 }
 
 void tst_UnansweredRoutes::unknownRouteIsReadBack()
@@ -220,46 +222,116 @@ void tst_UnansweredRoutes::undoWaitsForTheUnknownRoute()
     QCOMPARE(w.List1->rowText(1), UnknownRow);
 }
 
-void tst_UnansweredRoutes::refreshAgainstASilentDeviceKeepsTheRows()
+void tst_UnansweredRoutes::silentAfterEntry4_data()
 {
+    QTest::addColumn<bool>("refresh");
+    QTest::newRow("start-up") << false;
+    QTest::newRow("Refresh") << true;
+}
+
+// A device that stops answering after entry 4 of its table: the entries read are shown,
+// every other output is marked as not read, a box says so, undo keeps its steps, an online
+// Save refuses and an offline Save asks first.
+void tst_UnansweredRoutes::silentAfterEntry4()
+{
+    QFETCH(bool, refresh);
     QTemporaryDir dir;
     const QString table = dir.filePath(QStringLiteral("device.vn6"));
     QFile file(table);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[3][3][1][2][1][0][0][0]\r\n[3][4][5][6][1][2][2][1]\r\n");
+    // Outputs 1 to 6 (3/3 .. 3/8) from inputs 1, 2, 3, 4, 6 and 8.
+    file.write("[3][3][2][1][1][0][0][0]\r\n[3][4][2][2][1][0][0][0]\r\n[3][5][2][3][1][0][0][0]\r\n"
+               "[3][6][2][4][1][0][0][0]\r\n[3][7][2][6][1][0][0][0]\r\n[3][8][2][8][1][0][0][0]\r\n");
     file.close();
-    // The start-up's reading takes the table and its end; every later "RawMap" goes unanswered.
-    WindowFixture h(RoutingConfig(6, 10),
-                    {QStringLiteral("--table"), table, QStringLiteral("--silent-after"), QStringLiteral("3"),
-                     QStringLiteral("--only"), QStringLiteral("RawMap")});
-    QVERIFY(h.start(true));
+    // On Refresh the start-up's reading takes the table and its end first: 7 lines.
+    WindowFixture h(RoutingConfig(8, 10),
+                    {QStringLiteral("--table"), table, QStringLiteral("--silent-after"),
+                     QString::number(refresh ? 11 : 4), QStringLiteral("--only"), QStringLiteral("RawMap")},
+                    ShortWaitTimes);
     frmVorn6Main &w = h.w();
-    w.SyncWithVornSix();
-    const QStringList rows{QStringLiteral("Out 1\t 5\t\t"), QStringLiteral("Out 2\t 7\t&\t 2")};
-    QCOMPARE(w.List1->rowText(0), rows.at(0));
-    QCOMPARE(w.List1->rowText(1), rows.at(1));
-    QCOMPARE(w.MapStrings, 2);
-    h.dialogs.clearRecord();
-    h.sim.mark();
-
     h.dialogs.answer(MsgAnswer::Ok);
-    QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+    if (refresh) {
+        QVERIFY(h.start(true));
+        w.SyncWithVornSix();
+        QVERIFY(h.dialogs.shown().isEmpty());
+        w.List1->selectRow(7);
+        w.list2->selectRow(1);
+        QTest::mouseClick(w.cmdMapIt, Qt::LeftButton);
+        QVERIFY(w.RouteUndo->canUndo());
+        h.sim.mark();
+        QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+        QCOMPARE(h.sim.linesSinceMark(),
+                 (QStringList{u"Refresh\\r\\n"_s, u"Comp\\r\\n"_s, u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s,
+                              u"RawMap 3\\r\\n"_s, u"RawMap 4\\r\\n"_s, u"RawMap 5\\r\\n"_s}));
+        QVERIFY(w.RouteUndo->canUndo());
+    } else {
+        QVERIFY(w.StartUp());
+        QVERIFY(w.Online);
+    }
 
-    QCOMPARE(h.sim.linesSinceMark(), (QStringList{u"Refresh\\r\\n"_s, u"RawMap 1\\r\\n"_s}));
-    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest box = h.dialogs.shown().at(0);
-    QCOMPARE(box.title, QStringLiteral("Table Not Read"));
+    QCOMPARE(box.title, QStringLiteral("Table Incomplete"));
     QCOMPARE(box.text,
-             QStringLiteral("The tally system did not answer when its routing table was asked for.\n"
-                            "The list still shows the routes it showed before; the system's routes "
-                            "may differ."));
+             QStringLiteral("The routing table was not read whole: 4 entries were read, then entry 5 "
+                            "was not answered.\nOutputs whose routes were not read show \"?\". "
+                            "Refresh reads the table again."));
     QCOMPARE(box.buttons, MsgButtons::Ok);
-    QCOMPARE(w.List1->rowText(0), rows.at(0));
-    QCOMPARE(w.List1->rowText(1), rows.at(1));
-    QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][4][5][6][1][2][2][1]"));
-    QCOMPARE(w.MapStrings, 2);
+    QCOMPARE(w.MapStrings, 4);
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(w.List1->rowText(k - 1), QStringLiteral("Out %1\t %1\t\t").arg(k));
+    }
+    for (int k = 5; k <= 8; ++k) {
+        QCOMPARE(w.List1->rowText(k - 1), QStringLiteral("Out %1\t?\t\t").arg(k));
+        QCOMPARE(rowTip(w.List1, k - 1), QStringLiteral("Out %1\nnot read from the device").arg(k));
+        QCOMPARE(w.List1->rowSpokenText(k - 1),
+                 QStringLiteral("Out %1, route not known, not read from the device").arg(k));
+        QCOMPARE(w.LocalMaps.value(k), QString());
+    }
     QVERIFY(w.cmdMapIt->isEnabled());
+
+    // Offline, Save asks first; the file then holds the routes that were read.
+    QTest::mouseClick(w.cmdOnline, Qt::LeftButton);
+    QVERIFY(!w.Online);
+    const QString partial = dir.filePath(QStringLiteral("partial.vn6"));
+    h.dialogs.clearRecord();
+    h.dialogs.chooseFile(partial);
+    h.dialogs.answer(MsgAnswer::Yes);
+    QVERIFY(w.cmdSaveMatrix_Click());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest question = h.dialogs.shown().at(0);
+    QCOMPARE(question.title, QStringLiteral("Table Incomplete"));
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QCOMPARE(question.defaultButton, MsgAnswer::No);
+    QCOMPARE(
+        question.text,
+        QStringLiteral("The table is incomplete: the routes of 4 outputs were not read from the device or "
+                       "not confirmed by it (marked \"?\"), and %1 will not hold them.\nSave it all the "
+                       "same?")
+            .arg(partial));
+    QFile saved(partial);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("[3][3][2][1][1][0][0][0]\r\n[3][4][2][2][1][0][0][0]\r\n"
+                                         "[3][5][2][3][1][0][0][0]\r\n[3][6][2][4][1][0][0][0]\r\n"));
+
+    // An online Save reads the table again and, still cut short, writes nothing.
+    const QString backup = dir.filePath(QStringLiteral("backup.vn6"));
+    QFile old(backup);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("[3][3][2][9][1][0][0][0]\r\n");
+    old.close();
+    h.dialogs.clearRecord();
+    h.dialogs.answer(MsgAnswer::Ok);
+    QTest::mouseClick(w.cmdOnline, Qt::LeftButton);
+    QVERIFY(w.Online);
+    h.dialogs.chooseFile(backup);
+    h.dialogs.answer(MsgAnswer::Yes);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(!w.cmdSaveMatrix_Click());
+    QCOMPARE(h.dialogs.shown().value(2).title, QStringLiteral("Save Stopped"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("[3][3][2][9][1][0][0][0]\r\n"));
+    old.close();
 }
 
 // "Init" (Clear All, or the start of an online full load) that draws no answer leaves the
