@@ -9,10 +9,12 @@
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
+#include "routing/table_read_outcome.h"
 #include "routing/window_routing_layout.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QPointer>
 
 namespace {
 
@@ -107,11 +109,18 @@ void frmVorn6Main::ImportFromCsv()
 void frmVorn6Main::CheckImportedRoutes(const QString &File, const QStringList &Records)
 {
     MapTableCompress();
-    if (const QString reason = ReadTableForSave(); !reason.isEmpty()) {
+    // The reading runs events: the window may be closed meanwhile.
+    const QPointer<frmVorn6Main> alive(this);
+    const TableReadOutcome read = GetAllRawMappings();
+    if (!alive) {
+        return;
+    }
+    UpdateListBox1();
+    if (!read.complete()) {
         ShowFileMessage(QStringLiteral("Import Unchecked"),
                         QStringLiteral("The routes of %1 were sent, but the table could not be read back to "
                                        "check them: %2.")
-                            .arg(File, reason));
+                            .arg(File, TableReadSummary(read)));
         return;
     }
     QStringList table;
