@@ -6,9 +6,9 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkgconf
-    qt6-base-dev qt6-serialport-dev
+    qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
     xvfb xauth xdotool imagemagick
-    python3 python3-serial
+    python3 python3-serial python3-websocket chromium
     ser2net
     clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
     librsvg2-bin desktop-file-utils appstream dpkg-dev

@@ -1,8 +1,8 @@
 #include "server/videohub/videohub_ports.h"
 #include "server/videohub/videohub_server.h"
+#include "support/test_router.h"
 #include "support/videohub_test_client.h"
 
-#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -18,67 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The router side as the face sees it: a table in memory whose takes are recorded and
-// either answered at once or held until the test answers them.
-class TestRouter : public VideohubRouter
-{
-public:
-    QStringList outputs{u"Mixer PGM"_s, u"Transmission Live"_s, u"Studio B"_s};
-    QStringList inputs{u"Cam 1"_s, u"Cam 2"_s};
-    QList<ShownRoute> routes{{ShownRoute::Kind::Input, 1, {}},
-                             {ShownRoute::Kind::Input, 0, {}},
-                             {ShownRoute::Kind::NotShowable, 0, u"Cam 1 AND Cam 2"_s}};
-    bool present = true;
-    // Outputs whose route the device leaves unanswered.
-    QSet<int> silentOutputRows;
-    bool holdTakes = false;
-    // Every route handed over, in order, and the takes held.
-    QList<RouteTake> handedOver;
-    QList<std::pair<QList<RouteTake>, RouteDone>> held;
-
-    [[nodiscard]] QString systemName() const override { return u"Studio A"_s; }
-    [[nodiscard]] QStringList outputNames() const override { return outputs; }
-    [[nodiscard]] QStringList inputNames() const override { return inputs; }
-    [[nodiscard]] bool devicePresent() const override { return present; }
-    [[nodiscard]] ShownRoute route(int outputRow) const override { return routes.value(outputRow - 1); }
-
-    void takeRoutes(const QList<RouteTake> &take, const RouteDone &done) override
-    {
-        handedOver += take;
-        if (holdTakes) {
-            held.append({take, done});
-        } else {
-            answer(take, done);
-        }
-    }
-
-    void answerHeld()
-    {
-        const auto [take, done] = held.takeFirst();
-        answer(take, done);
-    }
-
-private:
-    void answer(const QList<RouteTake> &take, const RouteDone &done)
-    {
-        for (qsizetype i = 0; i < take.size(); ++i) {
-            const bool answered = !silentOutputRows.contains(take.at(i).outputRow);
-            if (answered) {
-                routes[take.at(i).outputRow - 1] = {ShownRoute::Kind::Input, take.at(i).inputRow, {}};
-            }
-            done(i, answered);
-        }
-    }
-};
-
 // A server on a free loopback port over a TestRouter, its log kept.
 struct ServerFixture
 {
     explicit ServerFixture(const AllowList &allow = {})
-        : server(router, {{QHostAddress(QHostAddress::LocalHost), 0},
-                          allow,
-                          u"0123456789AB"_s,
-                          [this](const QString &line) { log.append(line); }})
+        : server(hub, {{QHostAddress(QHostAddress::LocalHost), 0},
+                       allow,
+                       u"0123456789AB"_s,
+                       [this](const QString &line) { log.append(line); }})
     {
     }
 
@@ -98,6 +45,7 @@ struct ServerFixture
     }
 
     TestRouter router;
+    RouterHub hub{router};
     QStringList log;
     VideohubServer server;
 };
@@ -207,9 +155,10 @@ void tst_VideohubServer::prelude()
 void tst_VideohubServer::listensOnLoopback()
 {
     TestRouter router;
+    RouterHub hub(router);
     VideohubServerOptions options;
     options.listen.port = 0;
-    VideohubServer server(router, options);
+    VideohubServer server(hub, options);
     QVERIFY(server.listen());
     VideohubTestClient client;
     QVERIFY(client.connectTo(server.serverPort()));
@@ -505,14 +454,14 @@ void tst_VideohubServer::deviceGoneAndBack()
     const QString deviceBlock = FullPrelude.section(u"\n\n"_s, 1, 1) + u"\n\n"_s;
 
     fixture.router.present = false;
-    fixture.server.devicePresenceChanged();
+    fixture.hub.reportLineState();
     QCOMPARE(client->nextBlock(), QString(deviceBlock).replace(u"present: true"_s, u"present: false"_s));
     client->send("VIDEO OUTPUT ROUTING:\n0 2\n\n");
     QCOMPARE(client->nextBlock(), Nak);
 
     fixture.router.present = true;
     fixture.router.routes[0] = {ShownRoute::Kind::Input, 2, {}};
-    fixture.server.devicePresenceChanged();
+    fixture.hub.reportLineState();
     QCOMPARE(client->nextBlock(), deviceBlock);
     QCOMPARE(client->nextBlock(), u"VIDEO OUTPUT ROUTING:\n0 2\n1 0\n2 3\n\n"_s);
     QCOMPARE(fixture.router.handedOver, QList<RouteTake>{});
@@ -526,13 +475,13 @@ void tst_VideohubServer::verificationChangesArePushed()
     QVERIFY(client);
     fixture.router.routes[1] = {ShownRoute::Kind::Input, 2, {}};
     fixture.router.routes[2] = {};
-    fixture.server.routesChanged({2, 3});
+    fixture.hub.reportRoutesChanged({2, 3});
     // An output whose route is no longer known gets no line.
     QCOMPARE(client->nextBlock(), u"VIDEO OUTPUT ROUTING:\n1 2\n\n"_s);
     QVERIFY(fixture.logHas(
         u"videohub: output 2 \"Transmission Live\" changed on the device: now input 2 \"Cam 2\""_s));
     QVERIFY(fixture.logHas(u"videohub: output 3 \"Studio B\" changed on the device: now unknown"_s));
-    fixture.server.routesReplaced();
+    fixture.hub.reportRoutesReplaced();
     QCOMPARE(client->nextBlock(), u"VIDEO OUTPUT ROUTING:\n0 1\n1 2\n\n"_s);
 }
 

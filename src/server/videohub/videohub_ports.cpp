@@ -45,7 +45,7 @@ std::optional<int> InputPortOfRoute(const ShownRoute &route, int configuredInput
     return std::nullopt;
 }
 
-QList<RoutingLine> RoutingLinesOf(const VideohubRouter &router, const QList<int> &outputRows)
+QList<RoutingLine> RoutingLinesOf(const TallyRouter &router, const QList<int> &outputRows)
 {
     const auto inputs = static_cast<int>(router.inputNames().size());
     QList<RoutingLine> lines;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "server/tally_router.h"
 #include "server/videohub/videohub_locks.h"
-#include "server/videohub/videohub_router.h"
 #include "server/videohub/videohub_text.h"
 
 #include <QList>
@@ -43,7 +43,7 @@ inline constexpr char StandInLabel[] = "AND/OR or unlisted route";
 [[nodiscard]] std::optional<int> InputPortOfRoute(const ShownRoute &route, int configuredInputs);
 
 // The routing lines of these output rows, the outputs of unknown routes left out.
-[[nodiscard]] QList<RoutingLine> RoutingLinesOf(const VideohubRouter &router, const QList<int> &outputRows);
+[[nodiscard]] QList<RoutingLine> RoutingLinesOf(const TallyRouter &router, const QList<int> &outputRows);
 
 // "<number> <word>", the blanks between them one or more: the number and the word, or
 // nothing when the line has another form.

@@ -23,10 +23,15 @@ QString InputNameOf(const QStringList &names, int row)
 
 } // namespace
 
-VideohubServer::VideohubServer(VideohubRouter &router, VideohubServerOptions options, QObject *parent)
-    : QObject(parent), m_router(router), m_options(std::move(options)), m_listener(new QTcpServer(this))
+VideohubServer::VideohubServer(RouterHub &hub, VideohubServerOptions options, QObject *parent)
+    : QObject(parent), m_hub(hub), m_router(hub.router()), m_options(std::move(options)),
+      m_listener(new QTcpServer(this)), m_locks(hub.locks()), m_toldPresent(m_router.devicePresent())
 {
     connect(m_listener, &QTcpServer::newConnection, this, &VideohubServer::acceptClients);
+    connect(&hub, &RouterHub::lineStateChanged, this, &VideohubServer::lineStateChanged);
+    connect(&hub, &RouterHub::routesChanged, this, &VideohubServer::routesChanged);
+    connect(&hub, &RouterHub::routesReplaced, this, &VideohubServer::routesReplaced);
+    connect(&hub, &RouterHub::takeFinished, this, &VideohubServer::takeFinished);
 }
 
 VideohubServer::~VideohubServer()
@@ -61,10 +66,15 @@ void VideohubServer::close()
     }
 }
 
-void VideohubServer::devicePresenceChanged()
+void VideohubServer::lineStateChanged()
 {
+    const bool present = m_router.devicePresent();
+    if (present == m_toldPresent) {
+        return;
+    }
+    m_toldPresent = present;
     sendToAll(DeviceBlock(deviceFacts()));
-    if (m_router.devicePresent()) {
+    if (present) {
         routesReplaced();
     }
 }
@@ -243,9 +253,15 @@ void VideohubServer::requestTake(VideohubClient &client, const QStringList &line
         return;
     }
     waiting += check.routes.size();
-    m_takes.enqueue({client.id(), client.address(), lines, check.routes, {}, 0});
+    const QPointer<VideohubServer> self(this);
+    const QString address = client.address();
+    const QList<RouteTake> routes = check.routes;
+    m_hub.enqueue({{this, client.id()}, routes, [self, address, lines, routes](qsizetype index, bool taken) {
+                       if (self) {
+                           self->logRoute(address, lines.value(index), routes.at(index), taken);
+                       }
+                   }});
     sendTo(client.id(), AckText());
-    scheduleNextTake();
 }
 
 void VideohubServer::requestLocks(VideohubClient &client, const QStringList &lines)
@@ -278,85 +294,37 @@ void VideohubServer::refuse(VideohubClient &client, const ClientBlock &block, co
     sendTo(client.id(), NakText());
 }
 
-void VideohubServer::scheduleNextTake()
+void VideohubServer::logRoute(const QString &address, const QString &line, const RouteTake &route,
+                              bool taken) const
 {
-    if (m_running || m_takeScheduled || m_takes.isEmpty()) {
-        return;
-    }
-    // Through the event loop, so that blocks that arrived meanwhile are answered first.
-    m_takeScheduled = true;
-    QMetaObject::invokeMethod(this, &VideohubServer::runNextTake, Qt::QueuedConnection);
-}
-
-void VideohubServer::runNextTake()
-{
-    m_takeScheduled = false;
-    if (m_running || m_takes.isEmpty()) {
-        return;
-    }
-    m_running = std::make_shared<QueuedTake>(m_takes.dequeue());
-    m_running->taken.fill(false, m_running->routes.size());
-    // A copy: the router may report every route before it returns, which ends the take.
-    const QList<RouteTake> routes = m_running->routes;
-    const std::weak_ptr<QueuedTake> running = m_running;
-    const QPointer<VideohubServer> self(this);
-    m_router.takeRoutes(routes, [self, running](qsizetype index, bool taken) {
-        if (self && !running.expired() && running.lock() == self->m_running) {
-            self->routeReported(index, taken);
-        }
-    });
-}
-
-void VideohubServer::routeReported(qsizetype index, bool taken)
-{
-    QueuedTake &take = *m_running;
-    if (index < 0 || index >= take.routes.size()) {
-        return;
-    }
-    take.taken[index] = taken;
-    const RouteTake &route = take.routes.at(index);
     log(QStringLiteral("%1: take %2 (output %3 %4 from input %5 %6): %7")
-            .arg(take.address, LoggedText(take.lines.value(index)))
+            .arg(address, LoggedText(line))
             .arg(route.outputRow)
             .arg(NameOf(m_router.outputNames(), route.outputRow))
             .arg(route.inputRow)
             .arg(InputNameOf(m_router.inputNames(), route.inputRow),
                  taken ? QStringLiteral("taken")
                        : QStringLiteral("not answered by the device, nothing stored")));
-    if (++take.reported == take.routes.size()) {
-        finishTake();
-    }
 }
 
-void VideohubServer::finishTake()
+void VideohubServer::takeFinished(const TakeOutcome &outcome)
 {
-    const std::shared_ptr<QueuedTake> take = std::move(m_running);
-    const auto waiting = m_waitingRoutes.find(take->client);
-    if ((waiting->second -= take->routes.size()) == 0) {
-        m_waitingRoutes.erase(waiting);
-    }
-    // One line an output, also when the block named it twice.
-    QList<int> takenRows;
-    QList<int> refusedRows;
-    for (qsizetype i = 0; i < take->routes.size(); ++i) {
-        const int row = take->routes.at(i).outputRow;
-        if (take->taken.at(i) && !takenRows.contains(row)) {
-            takenRows.append(row);
-            refusedRows.removeAll(row);
-        } else if (!take->taken.at(i) && !takenRows.contains(row) && !refusedRows.contains(row)) {
-            refusedRows.append(row);
+    const bool ours = outcome.origin.face == this;
+    if (ours) {
+        const auto waiting = m_waitingRoutes.find(outcome.origin.client);
+        if (waiting != m_waitingRoutes.end() && (waiting->second -= outcome.routeCount) <= 0) {
+            m_waitingRoutes.erase(waiting);
         }
     }
-    const QList<RoutingLine> taken = routingLines(takenRows);
+    const QList<RoutingLine> taken = routingLines(outcome.takenRows);
     // The requester is shown what the device holds for the routes it did not take.
-    const QList<RoutingLine> kept = routingLines(refusedRows);
+    const QList<RoutingLine> kept = routingLines(outcome.refusedRows);
     for (const ClientId id : clientIds()) {
-        const QList<RoutingLine> lines = id == take->client ? taken + kept : taken;
+        const QList<RoutingLine> lines = ours && id == outcome.origin.client ? taken + kept : taken;
         if (!lines.isEmpty()) {
             sendTo(id, RoutingBlock(lines));
         }
     }
-    scheduleNextTake();
 }
 
 QList<ClientId> VideohubServer::clientIds() const

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "server/router_hub.h"
 #include "server/videohub/videohub_access.h"
 #include "server/videohub/videohub_blocks.h"
 #include "server/videohub/videohub_client.h"
 #include "server/videohub/videohub_locks.h"
-#include "server/videohub/videohub_router.h"
 #include "server/videohub/videohub_text.h"
 
 #include <QList>
 #include <QObject>
-#include <QQueue>
 #include <QString>
 
 #include <functional>
@@ -33,14 +32,14 @@ struct VideohubServerOptions
 };
 
 // The Videohub face: serves the router to control systems over TCP. Every block is answered
-// at once; the takes go to the router one at a time in arrival order across clients, and
-// what they changed goes to every client.
+// at once; the takes go through the hub, one at a time in arrival order across the clients
+// of every face, and what they changed goes to every client.
 class VideohubServer : public QObject
 {
     Q_OBJECT
 
 public:
-    VideohubServer(VideohubRouter &router, VideohubServerOptions options, QObject *parent = nullptr);
+    VideohubServer(RouterHub &hub, VideohubServerOptions options, QObject *parent = nullptr);
     ~VideohubServer() override;
     VideohubServer(const VideohubServer &) = delete;
     VideohubServer &operator=(const VideohubServer &) = delete;
@@ -53,26 +52,16 @@ public:
     // Closes every client and stops listening.
     void close();
 
-    // What the router changed outside the takes of this face.
-    // The device answers again or went silent: every client gets the device block, and
-    // when it is back, the whole routing block.
-    void devicePresenceChanged();
-    // These outputs' routes changed on the device (a verification read found them
-    // different): pushed to every client and logged.
-    void routesChanged(const QList<int> &outputRows);
-    // The whole table was read.
-    void routesReplaced();
-
 private:
-    struct QueuedTake
-    {
-        ClientId client = 0;
-        QString address;
-        QStringList lines;
-        QList<RouteTake> routes;
-        QList<bool> taken;
-        qsizetype reported = 0;
-    };
+    // What the hub reports. The device answers again or went silent: every client gets the
+    // device block, and when it is back, the whole routing block.
+    void lineStateChanged();
+    // These outputs' routes changed on the device: pushed to every client and logged.
+    void routesChanged(const QList<int> &outputRows);
+    void routesReplaced();
+    // Any face's take: the taken routes to every client, and the requester of this face
+    // also gets the routes the device did not take.
+    void takeFinished(const TakeOutcome &outcome);
 
     void acceptClients();
     void readClient(ClientId id);
@@ -82,10 +71,7 @@ private:
     void requestLocks(VideohubClient &client, const QStringList &lines);
     void refuse(VideohubClient &client, const ClientBlock &block, const QString &why);
 
-    void scheduleNextTake();
-    void runNextTake();
-    void routeReported(qsizetype index, bool taken);
-    void finishTake();
+    void logRoute(const QString &address, const QString &line, const RouteTake &route, bool taken) const;
 
     [[nodiscard]] QList<ClientId> clientIds() const;
     [[nodiscard]] QList<int> allOutputRows() const;
@@ -101,14 +87,14 @@ private:
     void dropClient(ClientId id, const QString &why);
     void log(const QString &text) const;
 
-    VideohubRouter &m_router;
+    RouterHub &m_hub;
+    TallyRouter &m_router;
     VideohubServerOptions m_options;
     QTcpServer *m_listener;
     std::map<ClientId, std::unique_ptr<VideohubClient>> m_clients;
     ClientId m_lastId = 0;
-    LockTable m_locks;
-    QQueue<QueuedTake> m_takes;
-    std::shared_ptr<QueuedTake> m_running;
+    LockTable &m_locks;
     std::map<ClientId, qsizetype> m_waitingRoutes;
-    bool m_takeScheduled = false;
+    // Whether the clients were last told that the device is present.
+    bool m_toldPresent = false;
 };
