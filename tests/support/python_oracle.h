@@ -31,9 +31,9 @@ inline QByteArray runPython(const QString &script, const QByteArray &input)
 inline CsvRows rowsOfJson(const QByteArray &json)
 {
     CsvRows rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
+    for (const QJsonValue row : QJsonDocument::fromJson(json).array()) {
         QStringList fields;
-        for (const QJsonValue &field : row.toArray()) {
+        for (const QJsonValue field : row.toArray()) {
             fields.append(field.toString());
         }
         rows.append(fields);
