@@ -11,7 +11,10 @@
 // salt and the derived key in base64; blank lines and lines starting with "#" are skipped.
 // Only the salted hash is kept: no password is stored.
 
-inline constexpr int DefaultPasswordIterations = 210000;
+// A sign-in derives the key on the thread that serves every face (Qt 6.4.2's HTTP server
+// crashes on a response given later through a future): 10 000 rounds took 0.1 s here,
+// 210 000 took 2.4 s, longer than a Videohub client waits for its ACK.
+inline constexpr int DefaultPasswordIterations = 10000;
 
 struct OperatorEntry
 {
