@@ -36,6 +36,7 @@ private slots:
     void sessionCookie();
     void sessionChecks_data();
     void sessionChecks();
+    void sessionsAreBounded();
     void signInLimit();
     void requestSizes_data();
     void requestSizes();
@@ -280,6 +281,20 @@ void tst_WebPieces::sessionChecks()
     QCOMPARE(sessions.find(cookie, now).has_value(), id == "id1" && now < 1000);
     // An expired session is told once, then gone.
     QCOMPARE(sessions.size(), now >= 1000 ? 0 : 1);
+}
+
+void tst_WebPieces::sessionsAreBounded()
+{
+    SessionTable sessions;
+    for (qsizetype k = 0; k < MaxSessions; ++k) {
+        sessions.start(QByteArray::number(k), {u"Anna"_s, "token"_ba, 1000 + k});
+    }
+    sessions.start("new"_ba, {u"Ben"_s, "token"_ba, 5000});
+    QCOMPARE(sessions.size(), MaxSessions);
+    // The one that expires first went.
+    QVERIFY(!sessions.find(std::optional("0"_ba), 10));
+    QVERIFY(sessions.find(std::optional("1"_ba), 10));
+    QCOMPARE(sessions.find(std::optional("new"_ba), 10)->operatorName, u"Ben"_s);
 }
 
 void tst_WebPieces::signInLimit()

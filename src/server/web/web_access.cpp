@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 // An expired session is kept a while, so that its operator is told that it expired.
@@ -62,6 +64,12 @@ QString SessionRefusalText(SessionRefusal refusal)
 
 void SessionTable::start(const QByteArray &id, const OperatorSession &session)
 {
+    if (m_sessions.size() >= MaxSessions) {
+        const auto soonest =
+            std::min_element(m_sessions.cbegin(), m_sessions.cend(),
+                             [](const auto &a, const auto &b) { return a.expiresAtMs < b.expiresAtMs; });
+        m_sessions.erase(soonest);
+    }
     m_sessions.insert(id, session);
 }
 

@@ -13,6 +13,8 @@
 inline constexpr char SessionCookieName[] = "vorn6_session";
 inline constexpr int WrongPasswordsBeforeBlock = 5;
 inline constexpr qint64 SignInBlockMs = qint64(60) * 1000;
+// The most sessions kept; a sign-in beyond them ends the one that expires first.
+inline constexpr qsizetype MaxSessions = 256;
 
 // The value of the session cookie in a Cookie header ("a=1; vorn6_session=ID"), or nothing.
 [[nodiscard]] std::optional<QByteArray> SessionIdFromCookies(const QByteArray &cookieHeader);
