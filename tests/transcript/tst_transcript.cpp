@@ -529,6 +529,14 @@ void tst_Transcript::window()
         showDifferences();
         QTest::mouseClick(compare->findChild<QPushButton *>(u"cmdCloseCompare"_s), Qt::LeftButton);
     });
+    s.step(u"Export to CSV"_s, [&] {
+        s.answers().chooseFile(s.path(u"table.csv"_s));
+        s.control<QAction>(u"actExportCsv"_s)->trigger();
+    });
+    s.step(u"Import from CSV"_s, [&] {
+        s.answers().chooseFile(s.path(u"table.csv"_s));
+        s.control<QAction>(u"actImportCsv"_s)->trigger();
+    });
     s.step(u"Refresh"_s, [&] { h.click(s.control(u"cmdRefresh"_s)); });
     s.step(u"Clear All, cancelled"_s, [&] {
         s.answers().answer(MsgAnswer::Cancel);
