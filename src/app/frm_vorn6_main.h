@@ -477,6 +477,8 @@ private:
     void LoadChosenTallyFile(const QString &LoadMode);
     bool MayReplaceAllRoutes(const QString &TallyFile, qsizetype Routes);
     void ShowFileMessage(const QString &Title, const QString &Text);
+    // "File Error": the file was not saved, and why.
+    void ShowSaveFailure(const QString &TallyFile, const QString &Reason);
     // The records an offline save writes: the window's table without the outputs of no route.
     [[nodiscard]] QStringList OfflineRecords() const;
     // The last tally matrix file loaded or saved, whole path; "" when none.

@@ -10,6 +10,7 @@
 #include "files/route_sheet.h"
 #include "files/route_sheet_import.h"
 #include "files/route_sheet_print.h"
+#include "files/safe_write.h"
 #include "files/tally_records.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
@@ -192,21 +193,10 @@ private:
         return true;
     }
 
-    // Why a file cannot be written there, told before the device is asked for anything;
-    // "" when it may be.
-    static QString unwritable(const QString &target)
-    {
-        const QFileInfo folder(QFileInfo(target).absolutePath());
-        if (!folder.isDir()) {
-            return QStringLiteral("its folder does not exist");
-        }
-        return QFileInfo(target).isDir() ? QStringLiteral("a folder of that name is in the way") : QString();
-    }
-
     int backup()
     {
         const QString target = path();
-        if (const QString reason = unwritable(target); !reason.isEmpty()) {
+        if (const QString reason = FileWriteRefusal(target); !reason.isEmpty()) {
             return fail(QStringLiteral("backup: %1 cannot be written: %2").arg(target, reason));
         }
         int status = ExitStatus::Success;
@@ -355,7 +345,8 @@ private:
         const QString csv = m_line.argument.isEmpty() ? QString() : path();
         const QString pdf = m_line.pdf.isEmpty() ? QString() : QFileInfo(m_line.pdf).absoluteFilePath();
         for (const QString &target : {csv, pdf}) {
-            if (const QString reason = target.isEmpty() ? QString() : unwritable(target); !reason.isEmpty()) {
+            if (const QString reason = target.isEmpty() ? QString() : FileWriteRefusal(target);
+                !reason.isEmpty()) {
                 return fail(QStringLiteral("export: %1 cannot be written: %2").arg(target, reason));
             }
         }

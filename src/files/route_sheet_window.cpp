@@ -5,6 +5,7 @@
 #include "files/route_sheet.h"
 #include "files/route_sheet_import.h"
 #include "files/route_sheet_print.h"
+#include "files/safe_write.h"
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"

@@ -1,8 +1,9 @@
 #include "files/tally_records.h"
 
+#include "files/safe_write.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -171,24 +172,4 @@ TallyFileContents ReadTallyFile(const QString &path)
 QString WriteTallyFile(const QString &path, const QStringList &records)
 {
     return WriteWholeFile(path, TallyFileBytes(records));
-}
-
-QString WriteWholeFile(const QString &path, const QByteArray &bytes)
-{
-    if (QFileInfo(path).isDir()) {
-        return QStringLiteral("a folder of that name is in the way");
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (file.write(bytes) != bytes.size()) {
-        QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return {};
 }

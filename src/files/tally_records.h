@@ -49,10 +49,6 @@ struct TallyFileContents
 // route are refused with a reason rather than read.
 [[nodiscard]] TallyFileContents ReadTallyFile(const QString &path);
 
-// Writes the bytes whole or not at all: a temporary file in the same folder, flushed to
-// disk, then renamed over the target. Returns why it failed, or "" when written; on
-// failure an existing file keeps every byte.
-[[nodiscard]] QString WriteWholeFile(const QString &path, const QByteArray &bytes);
-
-// The records written whole or not at all, as WriteWholeFile writes.
+// The records written as WriteWholeFile (files/safe_write.h) writes: whole or not at all,
+// over a regular file only, which keeps its permissions.
 [[nodiscard]] QString WriteTallyFile(const QString &path, const QStringList &records);

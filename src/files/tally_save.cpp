@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "files/file_name.h"
+#include "files/safe_write.h"
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
@@ -20,7 +21,11 @@ bool frmVorn6Main::cmdSaveMatrix_Click()
     QString path;
     ShowSaveTallyDialog(path);
     bool saved = false;
-    if (!path.isEmpty() && MayOverwrite(path)) {
+    // Refused before the overwrite question and before the table is read for it.
+    const QString refusal = path.isEmpty() ? QString() : FileWriteRefusal(path);
+    if (!refusal.isEmpty()) {
+        ShowSaveFailure(path, refusal);
+    } else if (!path.isEmpty() && MayOverwrite(path)) {
         saved = SaveAllMappings(path);
         UpdateListBox1();
         if (saved) {
@@ -76,9 +81,7 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
     }
     const QString reason = WriteTallyFile(TallyFile, records);
     if (!reason.isEmpty()) {
-        ShowFileMessage(QStringLiteral("File Error"),
-                        QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.")
-                            .arg(TallyFile, reason));
+        ShowSaveFailure(TallyFile, reason);
         return false;
     }
     // The file holds the table now, or the device does after its reading.
@@ -106,6 +109,13 @@ bool frmVorn6Main::TableLongerThanFile()
     // The reading stops at the 999 entries a file can hold; one more answer tells whether
     // the device held more, which the file then lacks.
     return MapStrings == 999 && !GetRawMapping(1000).isEmpty() && CurrentOutUnit != 0;
+}
+
+void frmVorn6Main::ShowSaveFailure(const QString &TallyFile, const QString &Reason)
+{
+    ShowFileMessage(QStringLiteral("File Error"),
+                    QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.")
+                        .arg(TallyFile, Reason));
 }
 
 void frmVorn6Main::ShowFileMessage(const QString &Title, const QString &Text)

@@ -76,6 +76,8 @@ private slots:
     void backupWritesTheBytesOfAnOnlineSave();
     void backupLeavesAnExistingFileIntact_data();
     void backupLeavesAnExistingFileIntact();
+    void backupOntoTargets_data();
+    void backupOntoTargets();
     void interruptedBackupLeavesTheFileAndExits130();
     void runningWindowMakesAJobRefuse();
 
@@ -209,6 +211,51 @@ void tst_Jobs::runningWindowMakesAJobRefuse()
     QCOMPARE(f.harness.sim.linesSinceMark(), QStringList{});
     window.kill();
     window.waitForFinished();
+}
+
+void tst_Jobs::backupOntoTargets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("device node like /dev/full")
+        << QStringLiteral("device") << QStringLiteral("it is a device, not a regular file");
+    QTest::newRow("read-only file (0444)")
+        << QStringLiteral("0444") << QStringLiteral("it is read-only (no write permission)");
+    QTest::newRow("file shared with a group (0640)") << QStringLiteral("0640") << QString();
+}
+
+// A target that is not a regular file the user may write is refused, named, before the
+// device hears anything; a file that is replaced keeps its permission bits.
+void tst_Jobs::backupOntoTargets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    StudioJob f(DeviceTable);
+    const QString backup = f.path(QStringLiteral("nightly.vn6"));
+    const QString skip = makeTarget(kind, backup, OldBytes);
+    if (!skip.isEmpty()) {
+        QSKIP(qPrintable(skip));
+    }
+
+    const JobResult job = f.program.run({QStringLiteral("backup"), backup});
+
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(backup).constData(), &after), 0);
+    if (refusal.isEmpty()) {
+        QCOMPARE(job.exitCode, 0);
+        QCOMPARE(fileBytes(backup), DeviceTable);
+        QCOMPARE(int(after.st_mode & 07777), 0640);
+        return;
+    }
+    QCOMPARE(job.exitCode, 1);
+    QVERIFY2(job.err.contains(QStringLiteral("backup: %1 cannot be written: %2").arg(backup, refusal)),
+             qPrintable(job.err));
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList());
+    if (S_ISREG(after.st_mode)) {
+        QCOMPARE(fileBytes(backup), OldBytes);
+    }
 }
 
 void tst_Jobs::restoreThenCompareAgree()

@@ -33,6 +33,8 @@ private slots:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void longNameIsCutInTheLabel();
+    void saveOntoTargets_data();
+    void saveOntoTargets();
 
     void onlineCompressGoesOutEvenWhenCancelled();
     void onlineSaveWritesDeviceOrder();
@@ -167,6 +169,62 @@ void tst_TallySave::failedSaveKeepsTheOldFile()
     QCOMPARE(
         folderEntries(h.dir.path()),
         (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("folder.vn6"), QStringLiteral("show.vn6")}));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
+}
+
+void tst_TallySave::saveOntoTargets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("device node like /dev/full")
+        << QStringLiteral("device") << QStringLiteral("it is a device, not a regular file");
+    QTest::newRow("read-only file (0444)")
+        << QStringLiteral("0444") << QStringLiteral("it is read-only (no write permission)");
+    QTest::newRow("file shared with a group (0640)") << QStringLiteral("0640") << QString();
+}
+
+// Only a regular file that may be written is replaced, and it keeps its permission bits;
+// anything else is refused by name before the table is read, and left as it was.
+void tst_TallySave::saveOntoTargets()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    WindowFixture h(StudioConfig());
+    QVERIFY(h.readConfig());
+    h.w().show();
+    h.w().LocalMaps.set(1, QStringLiteral("[3][4][1][1][1][0][0][0]"));
+    const QString path = h.dir.filePath(QStringLiteral("target.vn6"));
+    const QString skip = makeTarget(kind, path, OldBytes);
+    if (!skip.isEmpty()) {
+        QSKIP(qPrintable(skip));
+    }
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(refusal.isEmpty() ? MsgAnswer::Yes : MsgAnswer::Ok);
+
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    if (refusal.isEmpty()) {
+        QCOMPARE(h.dialogs.shown().at(0).title, QStringLiteral("File Already Exists"));
+        QCOMPARE(fileBytes(path), QByteArray("[3][4][1][1][1][0][0][0]\r\n"));
+        QCOMPARE(int(after.st_mode & 07777), 0640);
+        QCOMPARE(h.w().lblFileName->text(), QStringLiteral("target.vn6"));
+        return;
+    }
+    const MessageBoxRequest &box = h.dialogs.shown().at(0);
+    QCOMPARE(box.title, QStringLiteral("File Error"));
+    QCOMPARE(
+        box.text,
+        QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.").arg(path, refusal));
+    if (S_ISREG(after.st_mode)) {
+        QCOMPARE(fileBytes(path), OldBytes);
+    }
+    QCOMPARE(folderEntries(h.dir.path()),
+             (QStringList{QStringLiteral("Vorn6.ini"), QStringLiteral("target.vn6")}));
     QCOMPARE(h.w().lblFileName->text(), QStringLiteral("File"));
 }
 
