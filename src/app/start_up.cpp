@@ -95,6 +95,7 @@ void frmVorn6Main::EnableControls(bool Enabled)
 {
     lblTallyOutputs->setVisible(Enabled);
     lblDownloading->setVisible(!Enabled);
+    ShowWorkProgress(!Enabled);
     list2->setEnabled(Enabled);
     cmdMapIt->setEnabled(Enabled);
     txtInput->setEnabled(Enabled);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/progress_figures.h"
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+// The bar of a long piece of work: the count, and with a known length the share done and
+// the time left. It changes ten times a second at most, so that drawing does not slow the
+// work, and is drawn with the next events; work that lets no event run repaints it.
+class BusyProgress final : public QProgressBar
+{
+    Q_OBJECT
+
+public:
+    explicit BusyProgress(QWidget *parent = nullptr);
+
+    // A new piece of work of a length not yet known; its clock starts.
+    void begin();
+    // The length, 0 while not known.
+    void setTotal(int total);
+    // Step done reached. Returns true when the bar changed.
+    bool advance(int done);
+    [[nodiscard]] ProgressFigures figures() const;
+    [[nodiscard]] int drawings() const { return m_drawings; }
+
+private:
+    void draw();
+
+    QElapsedTimer m_started;
+    QElapsedTimer m_drawn;
+    int m_total = 0;
+    int m_done = 0;
+    int m_drawings = 0;
+};
