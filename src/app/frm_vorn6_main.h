@@ -36,7 +36,6 @@ class QPushButton;
 class QTimer;
 class SerialPort;
 class ShapeLamp;
-class BusyProgress;
 class frmUnitBits;
 class frmVerbose;
 class CommandHistory;
@@ -149,8 +148,6 @@ public:
     QLabel *lblError = nullptr;
     QLabel *lblTallyOutputs = nullptr;
     QLabel *lblDownloading = nullptr;
-    // Beside lblDownloading while a reading or a load runs.
-    BusyProgress *prgWork = nullptr;
     QLabel *lblFileName = nullptr;
     QLabel *lblOutUnit = nullptr;
     QLabel *lblOutChannel = nullptr;
@@ -408,8 +405,6 @@ signals:
     void trafficLogChanged();
     // The whole-table reading has stored entry n.
     void tableEntryRead(int n);
-    // A load has sent record k of total.
-    void loadRecordSent(int k, int total);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -428,11 +423,6 @@ private:
     void wireKeyboard();
     // The online button's tool tip: what it does, and its shortcut.
     QString m_onlineHelp;
-    // The progress bar of readings and loads, shown while the window is busy.
-    void wireWorkProgress();
-    void ShowWorkProgress(bool Busy);
-    // The entries of the last reading that was complete; 0 before there was one.
-    int m_wholeReadEntries = 0;
 
     // ---- Wiring: each subsystem connects its controls to its handlers, in
     // src/<subsystem>/<subsystem>_wiring.cpp; a feature that makes controls of its own

@@ -95,7 +95,6 @@ void frmVorn6Main::EnableControls(bool Enabled)
 {
     lblTallyOutputs->setVisible(Enabled);
     lblDownloading->setVisible(!Enabled);
-    ShowWorkProgress(!Enabled);
     list2->setEnabled(Enabled);
     cmdMapIt->setEnabled(Enabled);
     txtInput->setEnabled(Enabled);

@@ -80,7 +80,6 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
             break;
         }
         lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
-        emit loadRecordSent(k + 1, int(Records.size()));
         LocalMaps.set(row, record);
         MarkTableChanged();
         Z = FindInputSourceMapping();

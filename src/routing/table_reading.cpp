@@ -129,8 +129,6 @@ void frmVorn6Main::EndTableReading(const TableReadOutcome &Outcome, const QList<
     cmdCancelDownload->hide();
     if (Outcome.complete()) {
         m_tableReadAt = m_platform.clock->now();
-        // The next reading's progress bar takes this one's length.
-        m_wholeReadEntries = Outcome.entriesRead;
         // The table is the device's now: earlier changes no longer apply to it, and
         // those made offline are gone from the window.
         RouteUndo->clear();
