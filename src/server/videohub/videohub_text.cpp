@@ -94,9 +94,9 @@ QByteArray PreludeText(const Prelude &prelude)
            RoutingBlock(prelude.routes) + ConfigurationBlock() + EndPreludeBlock();
 }
 
-QString VideohubUniqueId(const QByteArray &seed)
+QString VideohubUniqueId(const QByteArray &identity)
 {
-    const QByteArray digest = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(identity, QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.left(6).toHex().toUpper());
 }
 

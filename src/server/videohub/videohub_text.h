@@ -61,8 +61,8 @@ struct Prelude
 // Everything a client is sent on connecting, in a real device's order.
 [[nodiscard]] QByteArray PreludeText(const Prelude &prelude);
 
-// Twelve upper-case hex digits that stay the same for the same seed.
-[[nodiscard]] QString VideohubUniqueId(const QByteArray &seed);
+// Twelve upper-case hex digits that stay the same for the same identity (host and system name).
+[[nodiscard]] QString VideohubUniqueId(const QByteArray &identity);
 
 // A client's text as it goes into a one-line log entry: quoted, control characters as
 // blanks, cut to a readable length.
