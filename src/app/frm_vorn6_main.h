@@ -278,6 +278,8 @@ public:
     void txtInput_Change();
     void txtInput_Click();
     void txtInput_KeyDown(ListKey &Key);
+    // The "Entry Error" box for an entry that is not wholly a number.
+    void ShowUnreadableEntry(const QString &Entry);
 
     // ---- Undo and redo of routes ----
     // Every route change made from the window, with the route before and after it.

@@ -1,5 +1,7 @@
 #include "common/number_text.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -178,6 +180,13 @@ double LeadingNumber(QStringView text)
         return 0;
     }
     return finiteValue(number + exponentDigits(s, end));
+}
+
+bool ReadsAsNumber(QStringView text)
+{
+    static const QRegularExpression Number(QStringLiteral(
+        "^(?:[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[EeDd][+-]?[0-9]+)?|&[Hh][0-9A-Fa-f]+|&[Oo][0-7]+)$"));
+    return Number.match(withoutIgnored(text)).hasMatch();
 }
 
 namespace {

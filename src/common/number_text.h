@@ -12,6 +12,11 @@
 // Text without a number gives 0.
 [[nodiscard]] double LeadingNumber(QStringView text);
 
+// True when that conversion reads the whole text (blanks, tabs and line feeds aside) as
+// one number written with ASCII digits: a typed entry that is not wholly a number is a
+// typing mistake, not 0.
+[[nodiscard]] bool ReadsAsNumber(QStringView text);
+
 // Nearest whole number, halves to the even neighbour, held to the range of the target
 // type (a value beyond it takes the nearest end; NaN gives 0).
 [[nodiscard]] int16_t RoundToInt16(double value);

@@ -30,6 +30,17 @@ void frmVorn6Main::txtInput_Change()
     m_platform.dialogs->messageBox(box);
 }
 
+void frmVorn6Main::ShowUnreadableEntry(const QString &Entry)
+{
+    MessageBoxRequest box;
+    box.text = QStringLiteral("\"%1\" is not an input number: nothing was sent.\rType the input's number, "
+                              "or 0 for Unassigned.")
+                   .arg(Entry);
+    box.title = QStringLiteral("Entry Error");
+    box.icon = MsgIcon::Information;
+    m_platform.dialogs->messageBox(box);
+}
+
 void frmVorn6Main::txtInput_Click()
 {
     selectEntry(txtInput);
@@ -42,6 +53,13 @@ void frmVorn6Main::txtInput_KeyDown(ListKey &Key)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         Key.consumed = true;
+        // A mistyped entry would otherwise read as 0 and unroute the output on air.
+        if (!ReadsAsNumber(txtInput->text())) {
+            ShowUnreadableEntry(txtInput->text());
+            txtInput->setFocus();
+            selectEntry(txtInput);
+            break;
+        }
         // A negative entry means no input rather than a row before the first.
         const int v = qMax<int>(RoundToInt16(LeadingNumber(txtInput->text())), 0);
         list2->selectRow(v);

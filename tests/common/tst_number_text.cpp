@@ -9,6 +9,8 @@ class tst_NumberText : public QObject
 private slots:
     void leadingNumber_data();
     void leadingNumber();
+    void readsAsNumber_data();
+    void readsAsNumber();
     void roundToInt16_data();
     void roundToInt16();
     void roundToByte();
@@ -57,6 +59,44 @@ void tst_NumberText::leadingNumber()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(LeadingNumber(text), value);
+}
+
+void tst_NumberText::readsAsNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("plain") << "12" << true;
+    QTest::newRow("zero") << "0" << true;
+    QTest::newRow("blanks around and inside") << " 1 2\t" << true;
+    QTest::newRow("sign") << "-3" << true;
+    QTest::newRow("fraction") << "3.5" << true;
+    QTest::newRow("point first") << ".5" << true;
+    QTest::newRow("point last") << "4." << true;
+    QTest::newRow("exponent") << "1E1" << true;
+    QTest::newRow("exponent D with sign") << "25d-1" << true;
+    QTest::newRow("hexadecimal") << "&H5" << true;
+    QTest::newRow("octal") << "&o17" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks only") << "  " << false;
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("C hexadecimal") << "0x3" << false;
+    QTest::newRow("trailing letters") << "12ab" << false;
+    QTest::newRow("sign alone") << "+" << false;
+    QTest::newRow("point alone") << "." << false;
+    QTest::newRow("exponent without digits") << "3E" << false;
+    QTest::newRow("ampersand without digits") << "&H" << false;
+    QTest::newRow("octal digit 8") << "&O8" << false;
+    QTest::newRow("carriage return inside") << "4\r5" << false;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF11\uFF12") << false;
+    QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("\u0663") << false;
+    QTest::newRow("ASCII then full-width") << QString::fromUtf8("1\uFF12") << false;
+}
+
+void tst_NumberText::readsAsNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QCOMPARE(ReadsAsNumber(text), number);
 }
 
 void tst_NumberText::roundToInt16_data()

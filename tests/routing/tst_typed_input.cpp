@@ -15,6 +15,8 @@ private slots:
     void numberAboveTheLastInputIsReplaced();
     void enterRoutesTheTypedInput_data();
     void enterRoutesTheTypedInput();
+    void unreadableEntrySendsNothing_data();
+    void unreadableEntrySendsNothing();
     void blankAndDeleteAreSwallowed();
     void arrowsMoveTheOutput_data();
     void arrowsMoveTheOutput();
@@ -60,8 +62,10 @@ void tst_TypedInput::enterRoutesTheTypedInput_data()
     QTest::newRow("leading zeros") << "007" << 7 << QStringList{u"Map 3 5 5 6\\r\\n"_s} << "7";
     QTest::newRow("2.5 rounds down to even") << "2.5" << 2 << QStringList{u"Map 3 5 2 2\\r\\n"_s} << "2";
     QTest::newRow("3.5 rounds up to even") << "3.5" << 4 << QStringList{u"Map 3 5 2 4\\r\\n"_s} << "4";
-    QTest::newRow("empty box unassigns")
-        << "" << 0 << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s} << "0";
+    QTest::newRow("0 unassigns") << "0" << 0 << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s}
+                                 << "0";
+    QTest::newRow("hexadecimal") << "&H5" << 5 << QStringList{u"Map 3 5 1 2\\r\\n"_s} << "5";
+    QTest::newRow("exponent") << "1E1" << 10 << QStringList{u"Map 3 5 2 10\\r\\n"_s} << "10";
     QTest::newRow("negative is Unassigned")
         << "-3" << 0 << QStringList{u"Res 3  5\\r\\n"_s, u"ClrMap 3  5\\r\\n"_s} << "0";
 }
@@ -96,6 +100,52 @@ void tst_TypedInput::enterRoutesTheTypedInput()
     QCOMPARE(w.txtInput->selectedText(), shown);
     QVERIFY(w.txtInput->hasFocus());
     QVERIFY(h.dialogs.shown().isEmpty());
+}
+
+void tst_TypedInput::unreadableEntrySendsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << u"abc"_s;
+    QTest::newRow("empty box") << QString();
+    QTest::newRow("C hexadecimal") << u"0x3"_s;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uFF13");
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662");
+}
+
+// A typing mistake is not "Unassigned": the box names the entry, nothing goes out, and the
+// output and its route stay as they were.
+void tst_TypedInput::unreadableEntrySendsNothing()
+{
+    QFETCH(QString, typed);
+
+    WindowFixture h(RoutingConfig(20, 40));
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    w.List1->selectRow(2);
+    w.list2->selectRow(9);
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    QTRY_COMPARE(h.sim.tableEntries(), QStringList{u"[3][5][2][9][1][0][0][0]"_s});
+    w.List1->selectRow(2);
+    h.mark();
+    w.txtInput->setFocus();
+    w.txtInput->setText(typed);
+    h.dialogs.answer(MsgAnswer::Ok);
+
+    QTest::keyClick(w.txtInput, Qt::Key_Return);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().first();
+    QCOMPARE(box.title, u"Entry Error"_s);
+    QCOMPARE(box.text, u"\"%1\" is not an input number: nothing was sent.\rType the input's number, or 0 for "
+                       u"Unassigned."_s.arg(typed));
+    QCOMPARE(box.icon, MsgIcon::Information);
+    QVERIFY(h.lines().isEmpty());
+    QCOMPARE(h.sim.tableEntries(), QStringList{u"[3][5][2][9][1][0][0][0]"_s});
+    QCOMPARE(w.List1->selectedRow(), 2);
+    QCOMPARE(w.List1->rowText(2), u"Out 3\t 9\t\t"_s);
+    QCOMPARE(w.list2->selectedRow(), 9);
+    QVERIFY(w.txtInput->hasFocus());
+    QCOMPARE(w.txtInput->selectedText(), typed);
 }
 
 void tst_TypedInput::blankAndDeleteAreSwallowed()
