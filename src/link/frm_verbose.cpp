@@ -1,6 +1,7 @@
 #include "link/frm_verbose.h"
 
 #include "app/frm_vorn6_main.h"
+#include "link/answer_line.h"
 #include "panels/multi_column_list.h"
 #include "widgets/focus_ring.h"
 #include "widgets/screen_placement.h"
@@ -71,9 +72,15 @@ frmVerbose::frmVerbose(frmVorn6Main &main) : QWidget(nullptr, Qt::Window), m_mai
     MoveIntoScreen(this, display, frame.topLeft());
 }
 
-// The line goes out exactly as typed and stays in the box for repeating or editing.
+// The line goes out exactly as typed and stays in the box for repeating or editing; one
+// with a line break (a paste) is not sent at all.
 void frmVerbose::cmdDirectCommand_Click()
 {
+    const QString refusal = ConsoleLineRefusal(txtDirectCommand->text());
+    if (!refusal.isEmpty()) {
+        txtIBuffer->setPlainText(refusal);
+        return;
+    }
     m_walk.reset();
     m_main.ConsoleHistory().add(txtDirectCommand->text());
     m_main.SendCommand(txtDirectCommand->text());

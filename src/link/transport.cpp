@@ -47,7 +47,10 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
     }
     if (Check2->isChecked() && Verbose) {
         ClearTxtIbuffer();
-        Verbose->txtIBuffer->setPlainText(m_platform.clock->timeOfDay() + QLatin1String("\r\n") + IBuffer);
+        const QString note = ExchangeNote(arrived, m_answerComplete);
+        Verbose->txtIBuffer->setPlainText(m_platform.clock->timeOfDay() +
+                                          (note.isEmpty() ? QString() : QLatin1String("  ") + note) +
+                                          QLatin1String("\r\n") + IBuffer);
     }
     return arrived;
 }

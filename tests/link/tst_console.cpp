@@ -4,6 +4,8 @@
 #include "widgets/colours.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +24,9 @@ private slots:
     void sendsExactlyAsTyped_data();
     void sendsExactlyAsTyped();
     void logsEveryExchange();
+    void pastedLineBreakSendsNothing();
+    void saysWhenNoWholeAnswerCame_data();
+    void saysWhenNoWholeAnswerCame();
     void closeButtonClearsBox();
     void outlastsGoingOffline();
 };
@@ -116,6 +121,59 @@ void tst_Console::logsEveryExchange()
     QVERIFY(h.w().SendCommand(QStringLiteral("GetMap 1 1")));
     verifyLog(h.w(), QStringLiteral("GetMap 1 1"));
     QVERIFY(!h.w().Verbose->txtIBuffer->toPlainText().contains(QLatin1String("BITS")));
+}
+
+// "Init" pasted under another command would erase every route with no question.
+void tst_Console::pastedLineBreakSendsNothing()
+{
+    WindowFixture h(Keys);
+    QVERIFY(h.goOnline());
+    frmVorn6Main &w = h.w();
+    QVERIFY(w.SendCommand(u"Map 1 1 2 1"_s));
+    h.mark();
+    w.Check2->setChecked(true);
+    QLineEdit *box = w.Verbose->txtDirectCommand;
+    QGuiApplication::clipboard()->setText(u"GetMap 1 1\nInit"_s);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(box->text().contains(u'\n'));
+
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::mouseClick(w.Verbose->cmdDirectCommand, Qt::LeftButton);
+
+    QVERIFY(
+        w.Verbose->txtIBuffer->toPlainText().startsWith(u"Not sent: the command box holds a line break"_s));
+    QVERIFY(w.ConsoleHistory().entries().isEmpty());
+    // The next line the device gets is the next command: nothing of the paste came before it.
+    QVERIFY(w.SendCommand(u"VER"_s));
+    QCOMPARE(h.lines(), QStringList{u"VER\\r\\n"_s});
+    QCOMPARE(h.sim.tableEntries(), QStringList{u"[1][1][2][1][1][0][0][0]"_s});
+}
+
+void tst_Console::saysWhenNoWholeAnswerCame_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("silent") << "--silent"
+                            << "no answer (time-out)";
+    QTest::newRow("no dot") << "--partial"
+                            << "incomplete answer (no \".\")";
+}
+
+void tst_Console::saysWhenNoWholeAnswerCame()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, note);
+    WindowFixture h(Keys, {fault}, ShortWaitTimes);
+    QVERIFY(h.readConfig() && h.openLine());
+    h.w().Check2->setChecked(true);
+    h.w().Verbose->txtDirectCommand->setText(u"VER"_s);
+    QTest::mouseClick(h.w().Verbose->cmdDirectCommand, Qt::LeftButton);
+    // The time of day, then what became of the answer.
+    const QString log = h.w().Verbose->txtIBuffer->toPlainText();
+    const QString firstLine = log.left(log.indexOf(u'\n')).remove(u'\r');
+    QVERIFY2(QRegularExpression(u"^\\d{1,2}:\\d{2}:\\d{2}"_s).match(firstLine).hasMatch(), qPrintable(log));
+    QVERIFY2(firstLine.endsWith(u"  "_s + note), qPrintable(log));
 }
 
 void tst_Console::closeButtonClearsBox()
