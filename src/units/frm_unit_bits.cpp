@@ -115,7 +115,35 @@ void frmUnitBits::createControls()
 
 void frmUnitBits::ShowStatus()
 {
-    lblStatus->setText(m_main.GetStat(WatchedUnit()));
+    const QString status = m_main.GetStat(WatchedUnit());
+    if (m_main.IBuffer.isEmpty()) {
+        ShowNoAnswer();
+        return;
+    }
+    lblStatus->setText(status);
+}
+
+void frmUnitBits::ShowBits(const QString &bits)
+{
+    m_noAnswerSince = QTime();
+    for (int i = 1; i <= int(bits.size()) && i < int(Shape3.size()); ++i) {
+        Shape3[std::size_t(i)]->setFillColour(bits.at(i - 1) == u'1' ? Colours::Red : Colours::Black);
+        Shape3[std::size_t(i)]->setToolTip(QString());
+    }
+}
+
+void frmUnitBits::ShowNoAnswer()
+{
+    if (m_noAnswerSince.isNull()) {
+        m_noAnswerSince = QTime::currentTime();
+    }
+    const QString text =
+        QStringLiteral("no answer since ") + m_noAnswerSince.toString(QStringLiteral("HH:mm:ss"));
+    for (std::size_t i = 1; i < Shape3.size(); ++i) {
+        Shape3[i]->setFillColour(Colours::NotCurrent);
+        Shape3[i]->setToolTip(text);
+    }
+    lblStatus->setText(text);
 }
 
 int16_t frmUnitBits::WatchedUnit() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTime>
 #include <QWidget>
 
 #include <array>
@@ -21,6 +22,11 @@ public:
     explicit frmUnitBits(frmVorn6Main &main);
 
     void ShowStatus();
+    // The bits of an answered poll on the indicators; they are current again.
+    void ShowBits(const QString &bits);
+    // The unit did not answer a poll: the indicators and the status text say since when
+    // nothing current came.
+    void ShowNoAnswer();
     // The unit number lblWatchUnit shows.
     [[nodiscard]] int16_t WatchedUnit() const;
 
@@ -42,4 +48,6 @@ private:
     void cmdClose_Click();
 
     frmVorn6Main &m_main;
+    // The time of the first poll in a row that got no answer; null while answers come.
+    QTime m_noAnswerSince;
 };

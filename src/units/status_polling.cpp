@@ -1,6 +1,5 @@
 #include "app/frm_vorn6_main.h"
 
-#include "app/shape_lamp.h"
 #include "common/number_text.h"
 #include "link/answer_line.h"
 #include "panels/multi_column_list.h"
@@ -34,13 +33,14 @@ void frmVorn6Main::UpdateBitStatus()
 {
     frmUnitBits &window = unitBitsWindow();
     GetBits(window.WatchedUnit());
-    // Anything but a full set of bits leaves the indicators as they were.
-    if (UnitBits.size() != StatusBitCount) {
+    // Bits that stopped coming must not look live.
+    if (IBuffer.isEmpty()) {
+        window.ShowNoAnswer();
         return;
     }
-    for (int i = 1; i <= StatusBitCount; ++i) {
-        window.Shape3[std::size_t(i)]->setFillColour(UnitBits.at(i - 1) == u'1' ? Colours::Red
-                                                                                : Colours::Black);
+    // Any other answer than a full set of bits leaves the indicators as they were.
+    if (UnitBits.size() == StatusBitCount) {
+        window.ShowBits(UnitBits);
     }
 }
 
@@ -52,7 +52,7 @@ void frmVorn6Main::tmrInputStatus_Timer()
         return;
     }
     UpdateBitStatus();
-    UnitBitsWindow->lblStatus->setText(GetStat(UnitBitsWindow->WatchedUnit()));
+    UnitBitsWindow->ShowStatus();
 }
 
 void frmVorn6Main::Check1_Click()

@@ -15,6 +15,8 @@ inline const QColor Black{0, 0, 0};
 inline const QColor ListText{82, 82, 169};
 // The background of the rows a search found.
 inline const QColor MarkedRow{255, 232, 128};
+// Status indicators whose unit did not answer the last poll: they show nothing current.
+inline const QColor NotCurrent{150, 150, 150};
 } // namespace Colours
 
 // The back colour of a button: a set colour, or the system's button face after reset.

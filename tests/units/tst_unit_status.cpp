@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +43,7 @@ private slots:
     void openingPollsTheWatchedUnit();
     void indicatorsFollowTheBits();
     void incompleteBitsLeaveIndicators();
+    void unansweredPollsLookStale();
     void spinnerStepsThroughEnabledUnits();
     void noEnabledUnitsKeepsUnit1();
     void hideAndShowKeepsTheUnit();
@@ -128,19 +131,58 @@ void tst_UnitStatus::incompleteBitsLeaveIndicators()
     m.reset();
     m = std::make_unique<WindowFixture>(
         QStringList{},
-        QStringList{QStringLiteral("--silent"), QStringLiteral("--only"), QStringLiteral("BITS")},
-        ShortWaitTimes);
+        QStringList{QStringLiteral("--dot-inside"), QStringLiteral("--only"), QStringLiteral("BITS")});
     QVERIFY(m->openLine() && m->show());
     frmVorn6Main &w = m->w();
     frmUnitBits &window = open();
     w.tmrInputStatus->stop();
     window.Shape3[3]->setFillColour(Colours::Red);
 
+    // An answer, though not a set of 32 bits: the device is there, the indicators stay.
     w.UpdateBitStatus();
-    QCOMPARE(w.UnitBits, QString());
-    QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
+    QVERIFY(w.UnitBits.size() != 32);
     QCOMPARE(window.Shape3[3]->fillColour(), Colours::Red);
     QCOMPARE(window.Shape3[4]->fillColour(), Colours::Black);
+}
+
+// The device goes away while the window polls (the simulator hangs up, then serves the
+// same path again): the indicators and the status text say they are not current, and the
+// first answer afterwards shows live bits again.
+void tst_UnitStatus::unansweredPollsLookStale()
+{
+    m.reset();
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("vorn6-link"));
+    m = std::make_unique<WindowFixture>(QStringList{},
+                                        QStringList{QStringLiteral("--link"), link,
+                                                    QStringLiteral("--hangup-after"), QStringLiteral("6"),
+                                                    QStringLiteral("--return-after"), QStringLiteral("4000")},
+                                        ShortWaitTimes);
+    m->setRows({{1, 1}});
+    QVERIFY(m->openLine() && m->show());
+    frmVorn6Main &w = m->w();
+    frmUnitBits &window = open();
+    QTRY_VERIFY_WITH_TIMEOUT(window.lblStatus->text().startsWith(QLatin1String("no answer since ")), 10000);
+    QVERIFY(QRegularExpression(QStringLiteral("^no answer since \\d\\d:\\d\\d:\\d\\d$"))
+                .match(window.lblStatus->text())
+                .hasMatch());
+    for (int i = 1; i <= 32; ++i) {
+        QCOMPARE(window.Shape3[std::size_t(i)]->fillColour(), Colours::NotCurrent);
+    }
+    QCOMPARE(window.Shape3[1]->toolTip(), window.lblStatus->text());
+    const QString since = window.lblStatus->text();
+
+    // The time is that of the first poll without an answer, however many follow.
+    QTest::qWait(1100);
+    QCOMPARE(window.lblStatus->text(), since);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.lblStatus->text().startsWith(QLatin1String("UNIT 1 OK ")), 15000);
+    QTRY_VERIFY(window.Shape3[25]->fillColour() == Colours::Red);
+    for (int i = 1; i <= 32; ++i) {
+        QCOMPARE(window.Shape3[std::size_t(i)]->fillColour(),
+                 w.UnitBits.at(i - 1) == u'1' ? Colours::Red : Colours::Black);
+    }
+    QCOMPARE(window.Shape3[1]->toolTip(), QString());
 }
 
 void tst_UnitStatus::spinnerStepsThroughEnabledUnits()
