@@ -227,8 +227,42 @@ public:
     void TestOff(int16_t Output);
     void TestLatchChange();
     void ClearAllTest();
+    // Space in the output list and the mouse on "Test" hold a test: the release ends the
+    // test of the output the press was on, whatever is selected by then.
+    enum class TestHold
+    {
+        SpaceKey,
+        TestButton
+    };
+    void StartHeldTest(TestHold Hold);
+    void EndHeldTest(TestHold Hold);
+    // Enter on "Latch".
+    void chkTest_Enter();
+    // Before the program goes offline or ends: the test of every output under test ends
+    // ("Res", "MapEnab"), up to the first command the device does not answer. Returns the
+    // outputs whose end the device did not confirm; they stay marked as under test and are
+    // ended once a command gets an answer again.
+    QStringList EndAllTests();
+    // The "Test Not Ended" box for those outputs, when there are any.
+    void ShowUnendedTests(const QStringList &Outputs);
 
 private:
+    // ---- Output test and latch (private) ----
+    // "Res" and "MapEnab" for output row k; true when the device answered both.
+    bool EndTest(int Output);
+    // The output's row shows whether it is under test: red, and "under test" in its tool tip.
+    void ShowTestState(int Output);
+    // After an answered command: the tests whose end went unanswered are ended now, and
+    // the answer is left as it was for the command's caller.
+    void EndUnendedTests();
+    // The output row each held test was started on; 0 while none is held.
+    int m_spaceTest = 0;
+    int m_buttonTest = 0;
+    // The output whose test the last Enter on "Latch" started, while the box keeps the focus.
+    int m_latchKeyTest = 0;
+    QList<int> m_unendedTests;
+    bool m_endingTests = false;
+
     // ---- Unit status window (private) ----
     void Check1_Click();
     frmUnitBits &unitBitsWindow();

@@ -9,6 +9,7 @@
 #include "platform/serial_port.h"
 #include "platform/terminal.h"
 #include "units/frm_unit_bits.h"
+#include "units/test_end_text.h"
 #include "widgets/screen_placement.h"
 
 #include <QCheckBox>
@@ -119,6 +120,7 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    ShowUnendedTests(EndAllTests());
     if (Verbose) {
         Verbose->close();
     }
@@ -135,5 +137,9 @@ int frmVorn6Main::EndOnSignal()
 {
     // A table reading that is running stops after its current entry.
     DownloadActive = false;
+    const QStringList unended = EndAllTests();
+    if (!unended.isEmpty()) {
+        ReportOnTerminal(UnendedTestsText(unended));
+    }
     return SaveForRecovery() ? 0 : 1;
 }

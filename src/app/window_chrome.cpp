@@ -5,6 +5,7 @@
 #include "panels/multi_column_list.h"
 #include "widgets/colours.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,6 +40,8 @@ void frmVorn6Main::cmdClose_Click()
     // A table reading that is running stops after its current entry instead of
     // holding the program open to its end.
     DownloadActive = false;
+    // No output stays lit on air after the program is gone.
+    ShowUnendedTests(EndAllTests());
     emit endProgram();
 }
 
@@ -55,6 +58,13 @@ void frmVorn6Main::lblError_Click()
 
 bool frmVorn6Main::eventFilter(QObject *watched, QEvent *event)
 {
+    // The release of a Space held in the list would go to another control: it ends now.
+    if (watched == List1 && event->type() == QEvent::FocusOut) {
+        EndHeldTest(TestHold::SpaceKey);
+    }
+    if (watched == chkTest && event->type() == QEvent::FocusOut) {
+        m_latchKeyTest = 0;
+    }
     if (watched == lblError && event->type() == QEvent::MouseButtonRelease &&
         lblError->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
         lblError_Click();

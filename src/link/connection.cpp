@@ -64,6 +64,8 @@ bool frmVorn6Main::GoOnline()
 
 void frmVorn6Main::GoOffline()
 {
+    // Offline nothing could end a test: every test ends first.
+    const QStringList unended = EndAllTests();
     Online = false;
     cmdTest->setEnabled(false);
     chkTest->setEnabled(false);
@@ -74,6 +76,7 @@ void frmVorn6Main::GoOffline()
     cmdRefresh->setEnabled(false);
     Check1->setEnabled(false);
     Check2->setEnabled(false);
+    ShowUnendedTests(unended);
 }
 
 void frmVorn6Main::ShowLinkState()

@@ -45,6 +45,9 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
         m_unconfirmedReadQueued = true;
         QTimer::singleShot(0, this, &frmVorn6Main::ReadUnconfirmedRoutes);
     }
+    if (arrived) {
+        EndUnendedTests();
+    }
     if (Check2->isChecked() && Verbose) {
         ClearTxtIbuffer();
         const QString note = ExchangeNote(arrived, m_answerComplete);

@@ -17,6 +17,9 @@ namespace {
 
 // Where a fitted cell keeps the width its text was measured at.
 constexpr int WidthRole = Qt::UserRole + 1;
+// The row's tool tip as set, and the note shown under it, kept in the row's first cell.
+constexpr int ToolTipRole = Qt::UserRole + 2;
+constexpr int NoteRole = Qt::UserRole + 3;
 // More distinct cell texts than a list of 999 routes has.
 constexpr qsizetype MeasuredTextsKept = 4096;
 
@@ -127,6 +130,27 @@ void MultiColumnList::setRowToolTip(int row, const QString &text)
     QTreeWidgetItem *item = topLevelItem(row);
     if (item == nullptr) {
         return;
+    }
+    item->setData(0, ToolTipRole, text);
+    showToolTip(item);
+}
+
+void MultiColumnList::setRowNote(int row, const QString &note)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (item == nullptr) {
+        return;
+    }
+    item->setData(0, NoteRole, note.isEmpty() ? QVariant() : QVariant(note));
+    showToolTip(item);
+}
+
+void MultiColumnList::showToolTip(QTreeWidgetItem *item)
+{
+    QString text = item->data(0, ToolTipRole).toString();
+    const QString note = item->data(0, NoteRole).toString();
+    if (!note.isEmpty()) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + note;
     }
     const QString tip = PlainToolTip(text);
     const QString spoken = SpokenText(text);

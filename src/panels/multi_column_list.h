@@ -43,6 +43,9 @@ public:
     // Shown as plain text over every cell of the row, and given to a screen reader as
     // the row's description.
     void setRowToolTip(int row, const QString &text);
+    // A line under the row's tool tip that outlasts new tool tips (a state of the row, such
+    // as a test); "" removes it.
+    void setRowNote(int row, const QString &note);
 
     // What a screen reader says of each column and of a row, in place of the cells' texts.
     void setColumnNames(const QStringList &names);
@@ -86,6 +89,7 @@ protected:
 
 private:
     void setCells(QTreeWidgetItem *item, const QString &text);
+    void showToolTip(QTreeWidgetItem *item);
     void applyColumnWidths();
     [[nodiscard]] int textWidth(const QString &text);
     void measureFittedCells();

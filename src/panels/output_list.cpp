@@ -64,7 +64,6 @@ void frmVorn6Main::List1_Click()
 void frmVorn6Main::List1_KeyDown(ListKey &Key)
 {
     const bool modifier = Key.modifiers != Qt::NoModifier;
-    const int row = List1->selectedRow();
     const int n = list2->selectedRow();
     switch (Key.key) {
     case Qt::Key_Return:
@@ -77,9 +76,8 @@ void frmVorn6Main::List1_KeyDown(ListKey &Key)
         }
         break;
     case Qt::Key_Space:
-        // With no output selected this is output row 0, which the test leaves alone.
         Key.consumed = true;
-        TestOn(int16_t(row + 1));
+        StartHeldTest(TestHold::SpaceKey);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right: {
@@ -108,7 +106,7 @@ void frmVorn6Main::List1_KeyUp(int KeyCode, Qt::KeyboardModifiers Shift)
     Q_UNUSED(Shift);
     switch (KeyCode) {
     case Qt::Key_Space:
-        TestOff(int16_t(List1->selectedRow() + 1));
+        EndHeldTest(TestHold::SpaceKey);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:

@@ -34,7 +34,7 @@ bool isSpacePress(const QEvent *event)
 // The Test button lights the selected output while a mouse button or Space holds it. The release
 // reaches the button wherever the pointer is (the press grabs the mouse), so a release
 // outside the button ends the test too; the button's own released() would also fire when
-// the pointer merely leaves it.
+// the pointer merely leaves it. The release ends the test of the output pressed on.
 class TestButtonFilter final : public QObject
 {
 public:
@@ -43,18 +43,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (isDisabled(watched)) {
-            return QObject::eventFilter(watched, event);
-        }
-        if (isPress(event)) {
-            m_main.TestOn(int16_t(m_main.List1->selectedRow() + 1));
+        // A test held since before the button was disabled still ends with its release.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_main.EndHeldTest(frmVorn6Main::TestHold::TestButton);
+        } else if (!isDisabled(watched) && isPress(event)) {
+            m_main.StartHeldTest(frmVorn6Main::TestHold::TestButton);
             m_main.List1->setFocus();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_main.TestOff(int16_t(m_main.List1->selectedRow() + 1));
-        } else if (isSpacePress(event)) {
+        } else if (!isDisabled(watched) && isSpacePress(event)) {
             // From the keyboard as from the mouse: the focus goes to the output list,
             // whose release of Space ends the test.
-            m_main.TestOn(int16_t(m_main.List1->selectedRow() + 1));
+            m_main.StartHeldTest(frmVorn6Main::TestHold::SpaceKey);
             m_main.List1->setFocus();
             return true;
         }
@@ -95,7 +93,7 @@ protected:
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (event->type() == QEvent::KeyPress) {
-                    m_main.TestLatchChange();
+                    m_main.chkTest_Enter();
                 }
                 return true;
             }
@@ -116,6 +114,9 @@ void frmVorn6Main::wireUnits()
 {
     cmdTest->installEventFilter(new TestButtonFilter(*this, cmdTest));
     chkTest->installEventFilter(new LatchBoxFilter(*this, chkTest));
+    // Their focus leaving ends what Space holds and what a second Enter would end (eventFilter).
+    List1->installEventFilter(this);
+    chkTest->installEventFilter(this);
     // toggled also follows an uncheck by the program, as the status window's closing needs.
     connect(Check1, &QCheckBox::toggled, this, &frmVorn6Main::Check1_Click);
     connect(tmrInputStatus, &QTimer::timeout, this, &frmVorn6Main::tmrInputStatus_Timer);

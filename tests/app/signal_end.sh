@@ -8,8 +8,10 @@
 #   TERM_unsaved       under Xvfb: the operator goes offline and changes a route, "X" asks
 #                      about it and is cancelled, then the signal: the unsaved table is in a
 #                      recovery file named on stderr
+#   TERM_latched       under Xvfb: the operator latches output 1, then the signal: the test
+#                      is ended on the device ("Res", "MapEnab") before the program ends
 # Usage: signal_end.sh VORN6 VORN6_SIM OUTPUT_DIR CASE. Exits 77 (skipped) without Xvfb for
-# TERM_unsaved.
+# TERM_unsaved and TERM_latched.
 set -euo pipefail
 app=$(realpath "$1")
 sim=$(realpath "$2")
@@ -20,7 +22,9 @@ examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 source "$(dirname "$0")/../support/shell_support.sh"
 unsaved=false
 [ "$case_name" = TERM_unsaved ] && unsaved=true
-if $unsaved; then
+latched=false
+[ "$case_name" = TERM_latched ] && latched=true
+if $unsaved || $latched; then
     need_tools Xvfb xdotool import
 fi
 
@@ -56,7 +60,7 @@ cd "$work"
 make_program_dir "$app" "$examples/Vorn6.ini"
 entries=$(grep -c '^\[' "$examples/demo.vn6")
 
-sim_args=(--table "$examples/demo.vn6" --link "$prog/vorn6-link" --log "$work/sim.log")
+sim_args=(--table "$examples/demo.vn6" --link "$prog/vorn6-link" --log "$work/sim.log" --dump "$work/sim.dump")
 signal=${case_name%%_*}
 if [ "$case_name" = TERM_while_reading ]; then
     # Each entry answers after 100 ms: the reading is under way when the signal comes.
@@ -66,7 +70,7 @@ fi
 pids+=($!)
 wait_for 10 test -e "$prog/vorn6-link" || fail "the simulator made no device"
 
-if $unsaved; then
+if $unsaved || $latched; then
     start_xvfb 1024x768 || fail "Xvfb did not start"
 else
     export QT_QPA_PLATFORM=offscreen
@@ -103,6 +107,15 @@ if $unsaved; then
     lines | grep '^Map' >/dev/null && fail "the offline route was sent to the device"
 fi
 
+if $latched; then
+    wait_for 20 xdotool search --name '^Vorn Six$' || fail "no window titled Vorn Six"
+    main_window=$(xdotool search --name '^Vorn Six$' | head -n1)
+    # "Latch" with output 1 (unit 1, channel 1) selected, as after start-up.
+    click_in "$main_window" 431 452
+    wait_for 10 received 'Set 1  1\r\n' || fail "Latch did not light output 1"
+    grep -qx 'lit 1 1' "$work/sim.dump" || fail "output 1 is not lit on the device"
+fi
+
 kill -s "$signal" "$app_pid"
 wait_for 10 ended "$app_pid" || fail "SIG$signal did not end the program"
 status=0
@@ -112,6 +125,11 @@ wait "$app_pid" || status=$?
 [ ! -e "$instance_lock" ] || fail "SIG$signal left the single-instance lock"
 if [ "$case_name" = TERM_while_reading ]; then
     received "RawMap $((entries + 1))\\r\\n" && fail "the reading went on to its end after the signal"
+fi
+if $latched; then
+    [ "$(lines | tail -n2)" = $'Res 1  1\\r\\n\nMapEnab 1  1\\r\\n' ] ||
+        fail "the latched test was not ended before the end: $(lines | tail -n3 | tr '\n' ' ')"
+    grep -Eq '^(lit|disabled) ' "$work/sim.dump" && fail "the device still holds: $(grep -E '^(lit|disabled) ' "$work/sim.dump")"
 fi
 
 recovery_line='^vorn6: the routes changed offline and not saved were written to '
