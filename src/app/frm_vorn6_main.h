@@ -2,6 +2,7 @@
 
 #include "common/fixed_table.h"
 #include "files/config_search.h"
+#include "platform/dialogs.h"
 #include "routing/address_rows.h"
 #include "routing/route_certainty.h"
 #include "routing/table_compare.h"
@@ -21,7 +22,6 @@
 #include <memory>
 
 class Clock;
-class Dialogs;
 class FindBar;
 class frmCompare;
 class MultiColumnList;
@@ -396,6 +396,9 @@ public:
     bool IniRead();
     // What the last IniRead left out of the file and start-up tells the operator, or "".
     [[nodiscard]] const QString &ConfigWarning() const { return m_configWarning; }
+    // After IniRead returned false: the box that says why ("File Missing" with every place
+    // looked in and why it was of no use, or the refusal of a file that was read).
+    [[nodiscard]] MessageBoxRequest ConfigFailureBox() const;
 
     // ---- Tally matrix files, reset and refresh ----
     // True when the file was written.
@@ -549,7 +552,8 @@ private:
     void ParseEnabledUnits();
     // Why IniRead refused a file that has a system name (a limit passed), else "".
     QString m_configRefusal;
-    // What IniRead could not use of a file it read (entries of "EnabledUnits"), else "".
+    // What IniRead had to guess at or leave out of a file it read (entries of "EnabledUnits",
+    // numbered entries, no outputs), else "".
     QString m_configWarning;
     // Where IniRead looked for the file, and the file it read ("" when none was found).
     ConfigSearchResult m_configSearch;

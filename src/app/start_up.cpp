@@ -33,20 +33,11 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
     lblFileName->setText(QString());
 
     if (!IniRead()) {
-        if (!m_configRefusal.isEmpty()) {
-            m_platform.dialogs->messageBox({m_configRefusal, QStringLiteral("Configuration Error"),
-                                            MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::None});
-        } else {
-            const QString where =
-                ConfigSearchLine(m_configSearch, InstalledExampleConfig(m_platform.config.programDir));
-            ReportOnTerminal(where);
-            m_platform.dialogs->messageBox(
-                {QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\n"
-                                "Please aquire a Vorn6.ini file for this tally system and copy it into the "
-                                "program directory\r\n") +
-                     where,
-                 QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgAnswer::Ok, MsgIcon::None});
+        if (m_configRefusal.isEmpty()) {
+            ReportOnTerminal(
+                ConfigSearchLine(m_configSearch, InstalledExampleConfig(m_platform.config.programDir)));
         }
+        m_platform.dialogs->messageBox(ConfigFailureBox());
         return false;
     }
 
@@ -90,6 +81,19 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
     }
     List1->setFocus();
     return true;
+}
+
+MessageBoxRequest frmVorn6Main::ConfigFailureBox() const
+{
+    if (!m_configRefusal.isEmpty()) {
+        return {m_configRefusal, QStringLiteral("Configuration Error"), MsgButtons::Ok, MsgAnswer::Ok,
+                MsgIcon::None};
+    }
+    return {QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\n"
+                           "Please aquire a Vorn6.ini file for this tally system and copy it into the "
+                           "program directory\r\n") +
+                ConfigSearchLine(m_configSearch, InstalledExampleConfig(m_platform.config.programDir)),
+            QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgAnswer::Ok, MsgIcon::None};
 }
 
 void frmVorn6Main::EnableControls(bool Enabled)

@@ -460,6 +460,7 @@ private:
     int dryRun()
     {
         if (!m_window.IniRead()) {
+            ReportOnTerminal(BoxLine(m_window.ConfigFailureBox()));
             return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
         }
         tellConfigWarning();

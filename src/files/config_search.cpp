@@ -67,9 +67,13 @@ ConfigSearchResult FindConfigFile(const ConfigSearchInput &input)
     ConfigSearchResult result;
     for (const QString &place : ConfigPlaces(input)) {
         result.tried.append(place);
-        if (QFileInfo(place).isFile()) {
+        const QFileInfo info(place);
+        if (info.isFile()) {
             result.chosen = place;
             break;
+        }
+        if (info.isDir()) {
+            result.folders.append(place);
         }
     }
     return result;
@@ -82,9 +86,16 @@ QString InstalledExampleConfig(const QString &programDir)
 
 QString ConfigSearchLine(const ConfigSearchResult &search, const QString &example)
 {
-    QString line = QStringLiteral("Looked in: ") + search.tried.join(QLatin1String(", "));
-    if (!search.chosen.isEmpty()) {
-        line += QLatin1String(" (no System name in it)");
+    QStringList places;
+    for (const QString &place : search.tried) {
+        const QString why =
+            place == search.chosen
+                ? (search.readError.isEmpty() ? QStringLiteral("no System name in it")
+                                              : QLatin1String("cannot be read: ") + search.readError)
+            : search.folders.contains(place) ? QStringLiteral("a folder, not a file")
+                                             : QStringLiteral("not found");
+        places.append(place + QLatin1String(" (") + why + u')');
     }
-    return line + QLatin1String(". Example: ") + example;
+    return QStringLiteral("Looked in: ") + places.join(QLatin1String(", ")) + QLatin1String(". Example: ") +
+           example;
 }

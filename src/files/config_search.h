@@ -24,6 +24,10 @@ struct ConfigSearchResult
     QString chosen;
     // Every place looked at, in order, up to and including the chosen one.
     QStringList tried;
+    // Places passed over because a folder stands there.
+    QStringList folders;
+    // Why the chosen file could not be read ("Permission denied"), else "".
+    QString readError;
 };
 
 // The places, in order: --config alone when it is given; otherwise Vorn6.ini in the
@@ -37,6 +41,6 @@ struct ConfigSearchResult
 // The example configuration an installed program brings, found from its own directory.
 [[nodiscard]] QString InstalledExampleConfig(const QString &programDir);
 
-// The line the "File Missing" box adds: every place looked in, in order, and the example.
-// A file that was found but names no system says so.
+// The line the "File Missing" box adds: every place looked in, in order, with why it was of
+// no use (not found, a folder, unreadable, no system name in it), and the example.
 [[nodiscard]] QString ConfigSearchLine(const ConfigSearchResult &search, const QString &example);

@@ -3,6 +3,7 @@
 #include "files/windows_1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -55,9 +56,15 @@ QString trimmedBlanks(QStringView text)
 
 IniFile IniFile::load(const QString &path)
 {
+    IniFile ini;
+    if (QFileInfo(path).isDir()) {
+        ini.m_readError = QStringLiteral("a folder, not a file");
+        return ini;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+        ini.m_readError = file.errorString();
+        return ini;
     }
     return parse(file.readAll());
 }

@@ -17,13 +17,17 @@ class IniFile
 public:
     IniFile() = default;
 
-    // Reads the whole file; a missing or unreadable file gives an empty reader.
+    // Reads the whole file; a missing or unreadable file (or a folder) gives an empty
+    // reader whose readError() says why.
     [[nodiscard]] static IniFile load(const QString &path);
     [[nodiscard]] static IniFile parse(const QByteArray &content);
 
     [[nodiscard]] QString value(const QString &section, const QString &key) const;
+    // Why load() read nothing ("Permission denied", "a folder, not a file"), else "".
+    [[nodiscard]] const QString &readError() const { return m_readError; }
 
 private:
     // "section" + '\n' + "key", both folded to lower case.
     QHash<QString, QString> m_values;
+    QString m_readError;
 };

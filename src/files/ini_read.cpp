@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/shown_name.h"
+#include "files/config_entry_checks.h"
 #include "files/config_values.h"
 #include "files/ini_file.h"
 #include "panels/multi_column_list.h"
@@ -62,6 +63,10 @@ bool frmVorn6Main::IniRead()
         return false;
     }
     const IniFile ini = IniFile::load(m_configSearch.chosen);
+    if (!ini.readError().isEmpty()) {
+        m_configSearch.readError = ini.readError();
+        return false;
+    }
     const QString system = ini.value(Section, QStringLiteral("System"));
     if (system.isEmpty()) {
         return false;
@@ -112,12 +117,14 @@ bool frmVorn6Main::IniRead()
 
     ParseEnabledUnits();
 
+    QStringList outputValues;
     int k = 1;
     for (;; ++k) {
         const QString value = ini.value(Section, NumberedKey(QStringLiteral("Output"), k));
         if (value.isEmpty()) {
             break;
         }
+        outputValues.append(value);
         const ConfigEntry entry = SplitConfigEntry(value);
         OutNames.set(k, ShownName(entry.name));
         OutUnits.set(k, entry.unit);
@@ -141,11 +148,13 @@ bool frmVorn6Main::IniRead()
     list3->setRowToolTip(0, InNames.value(0));
     list2->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
     list3->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
+    QStringList inputValues;
     for (k = 1;; ++k) {
         const QString value = ini.value(Section, NumberedKey(QStringLiteral("Input"), k));
         if (value.isEmpty()) {
             break;
         }
+        inputValues.append(value);
         const ConfigEntry entry = SplitConfigEntry(value);
         InNames.set(k, ShownName(entry.name));
         InUnits.set(k, entry.unit);
@@ -160,6 +169,10 @@ bool frmVorn6Main::IniRead()
     }
     InputCount = int16_t(k - 1);
     fitNumberColumns(*List1, *list2, *list3, InputCount);
+    const QString entries = EntriesWarning(outputValues, inputValues);
+    if (!entries.isEmpty()) {
+        m_configWarning += (m_configWarning.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + entries;
+    }
     return true;
 }
 

@@ -21,10 +21,13 @@ private slots:
     void configElsewhere_data();
     void configElsewhere();
     void missingConfigOption();
+    void unreadableConfig_data();
+    void unreadableConfig();
     void limitPassed_data();
     void limitPassed();
     void malformedAddress();
     void unusableUnitsNamedOnce();
+    void guessedEntriesNamedOnce();
     void deviceAnswers();
     void portHeldElsewhere();
     void portNumberOnly();
@@ -88,11 +91,13 @@ void tst_StartUp::fileMissing()
     QVERIFY(!h.w().StartUp());
     QCOMPARE(h.dialogs.shown().size(), 1);
     const QString programIni = h.dir.filePath(QStringLiteral("Vorn6.ini"));
-    const QString places =
-        lines.isEmpty() ? programIni + QLatin1String(", ") +
-                              h.dir.filePath(QStringLiteral("home/.config/vorn6/Vorn6.ini")) +
-                              QLatin1String(", ") + h.dir.filePath(QStringLiteral("xdg/vorn6/Vorn6.ini"))
-                        : programIni + QLatin1String(" (no System name in it)");
+    const QString places = lines.isEmpty()
+                               ? programIni + QLatin1String(" (not found), ") +
+                                     h.dir.filePath(QStringLiteral("home/.config/vorn6/Vorn6.ini")) +
+                                     QLatin1String(" (not found), ") +
+                                     h.dir.filePath(QStringLiteral("xdg/vorn6/Vorn6.ini")) +
+                                     QLatin1String(" (not found)")
+                               : programIni + QLatin1String(" (no System name in it)");
     verifyBox(h.dialogs.shown().first(),
               QStringLiteral(
                   "Cannot locate Vorn6.ini file in program directory\r\nPlease aquire a Vorn6.ini file for "
@@ -168,10 +173,47 @@ void tst_StartUp::missingConfigOption()
     QCOMPARE(h.dialogs.shown().size(), 1);
     const MessageBoxRequest &box = h.dialogs.shown().first();
     QCOMPARE(box.title, QStringLiteral("File Missing"));
-    QVERIFY2(box.text.endsWith(QLatin1String("\r\nLooked in: ") + named + QLatin1String(". Example: ") +
-                               exampleBeside(h.dir.path())),
+    QVERIFY2(box.text.endsWith(QLatin1String("\r\nLooked in: ") + named +
+                               QLatin1String(" (not found). Example: ") + exampleBeside(h.dir.path())),
              qPrintable(box.text));
     QCOMPARE(h.w().SystemName, QString());
+    QVERIFY(!h.port.isOpen());
+}
+
+void tst_StartUp::unreadableConfig_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("--config names a folder") << true;
+    QTest::newRow("--config names a file nobody may read") << false;
+}
+
+// A file that is there but cannot be read is named with the reason, not as missing and not
+// as a file without a system name.
+void tst_StartUp::unreadableConfig()
+{
+    QFETCH(bool, folder);
+    WindowFixture h(StudioKeys);
+    QString named = h.dir.filePath(QStringLiteral("Vorn6.ini"));
+    if (folder) {
+        named = h.dir.filePath(QStringLiteral("configs"));
+        QVERIFY(QDir().mkpath(named));
+    } else {
+        QVERIFY(QFile::setPermissions(named, QFileDevice::Permissions()));
+        QFile probe(named);
+        if (probe.open(QIODevice::ReadOnly)) {
+            QSKIP("this user reads files of mode 000 (root)");
+        }
+    }
+    h.window = std::make_unique<frmVorn6Main>(h.platform(named));
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(!h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = h.dialogs.shown().first();
+    QCOMPARE(box.title, QStringLiteral("File Missing"));
+    const QString why = folder ? u"a folder, not a file"_s : u"cannot be read: Permission denied"_s;
+    QVERIFY2(box.text.endsWith(u"\r\nLooked in: "_s + named + u" ("_s + why + u"). Example: "_s +
+                               exampleBeside(h.dir.path())),
+             qPrintable(box.text));
     QVERIFY(!h.port.isOpen());
 }
 
@@ -227,6 +269,33 @@ void tst_StartUp::unusableUnitsNamedOnce()
     QVERIFY(valid.w().StartUp());
     QCOMPARE(valid.dialogs.shown().size(), 0);
     QCOMPARE(int(valid.w().EnabledUnitCount), 3);
+}
+
+// Numbered entries read with a guess are named once each, in the box that names the
+// EnabledUnits entries, and start-up goes on with the rows as they were read.
+void tst_StartUp::guessedEntriesNamedOnce()
+{
+    WindowFixture h({u"System=Studio A"_s, u"EnabledUnits=1,x"_s, u"Output 1=A,1"_s, u"Output 2=Cam 2,1,2"_s,
+                     u"Output 3=Again,1,2"_s, u"Output 4=D,-1,0"_s, u"Input 1=\"Quoted, name\",1,1"_s});
+    h.dialogs.answer(MsgAnswer::Ok);
+    QVERIFY(h.w().StartUp());
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    verifyBox(
+        h.dialogs.shown().first(),
+        u"Entries of EnabledUnits in the Vorn6.ini file were skipped:\r\n"
+        "- not a unit number from 1 to 50: \"x\"\r\nUnits enabled: 1.\r\n\r\n"
+        "Entries of the Vorn6.ini file that could not be read as written:\r\n"
+        "- Output 1 \"A,1\": fewer than three fields (name,unit,channel): read as a row without a name "
+        "at 0:0\r\n"
+        "- Output 3 \"Again,1,2\": the same unit and channel (1:2) as Output 2, the one used for them\r\n"
+        "- Output 4 \"D,-1,0\": the unit and the channel are not a whole number from 1 to 999: read as "
+        "-1:0\r\n"
+        "- Input 1 \"\"Quoted, name\",1,1\": the name opens a quote and holds a comma, and a name cannot "
+        "hold a comma: read as the name \"\"Quoted\" at 0:1"_s,
+        u"Configuration Warning"_s, MsgButtons::Ok, MsgIcon::Information);
+    QVERIFY(h.w().Online);
+    QCOMPARE(int(h.w().OutputCount), 4);
+    QCOMPARE(h.w().InNames.value(1), u"\"Quoted"_s);
 }
 
 void tst_StartUp::limitPassed()
@@ -322,7 +391,7 @@ void tst_StartUp::portNumberOnly()
         QSKIP("this machine has a /dev/ttyS1");
     }
     WindowFixture h({});
-    h.writeIni({u"[VornSix]"_s, u"System=Studio A"_s, u"CommPort=2"_s});
+    h.writeIni({u"[VornSix]"_s, u"System=Studio A"_s, u"CommPort=2"_s, u"Output 1=Cam 1,1,1"_s});
     h.dialogs.answer(MsgAnswer::Ok);
     h.dialogs.answer(MsgAnswer::No);
     h.dialogs.answer(MsgAnswer::Ok);

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Five outputs on units 3 and 4, four inputs on units 1 and 2.
@@ -86,6 +88,8 @@ private slots:
     void restoreStopsAtARefusedRoute();
     void dryRunPrintsTheLoadAndSendsNothing();
     void skippedUnitsNamedOnStderr();
+    void configProblemNamed_data();
+    void configProblemNamed();
 
     void sendPrintsTheAnswer();
     void sendWithoutAnAnswerExits1();
@@ -406,6 +410,49 @@ void tst_Jobs::skippedUnitsNamedOnStderr()
     QCOMPARE(backup.exitCode, 0);
     QCOMPARE(backup.err, line);
     QCOMPARE(fileBytes(f.path(QStringLiteral("b.vn6"))), DeviceTable);
+}
+
+void tst_Jobs::configProblemNamed_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("line");
+
+    const QString refused =
+        u"vorn6: Configuration Error: The Vorn6.ini file lists more than 999 tally outputs "
+        "Please correct the file and start again\n"_s;
+    QTest::newRow("1000 outputs, --dry-run") << u"outputs"_s << true << refused;
+    QTest::newRow("1000 outputs, backup") << u"outputs"_s << false << refused;
+    QTest::newRow("a folder, --dry-run") << u"folder"_s << true << u"(a folder, not a file)"_s;
+    QTest::newRow("a folder, backup") << u"folder"_s << false << u"(a folder, not a file)"_s;
+}
+
+// Every job says why the configuration could not be used, the dry run as well.
+void tst_Jobs::configProblemNamed()
+{
+    QFETCH(QString, problem);
+    QFETCH(bool, dryRun);
+    QFETCH(QString, line);
+    StudioJob f(DeviceTable);
+    f.harness.port.close();
+    const QString ini = f.path(u"Vorn6.ini"_s);
+    if (problem == u"folder"_s) {
+        QVERIFY(QFile::remove(ini) && QDir().mkpath(ini));
+    } else {
+        QStringList keys{u"[VornSix]"_s, u"System=Big"_s};
+        for (int k = 1; k <= 1000; ++k) {
+            keys.append(u"Output %1=Out,1,%1"_s.arg(k));
+        }
+        f.harness.writeIni(keys);
+    }
+    const QString approved = f.path(u"approved.vn6"_s);
+    QVERIFY(writeBytes(approved, ApprovedFile));
+    const JobResult job = f.program.run(dryRun ? QStringList{u"restore"_s, approved, u"--dry-run"_s}
+                                               : QStringList{u"backup"_s, f.path(u"b.vn6"_s)});
+    QCOMPARE(job.exitCode, 1);
+    QVERIFY2(job.err.contains(line), qPrintable(job.err));
+    QCOMPARE(job.out, QString());
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList());
 }
 
 void tst_Jobs::sendPrintsTheAnswer()

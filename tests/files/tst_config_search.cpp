@@ -148,26 +148,44 @@ void tst_ConfigSearch::winner()
         triedPaths.append(tree.path(label));
     }
     QCOMPARE(result.tried, triedPaths);
+    const bool folderTried = !present.contains(u"sys1"_s) && tried.contains(u"sys1"_s);
+    QCOMPARE(result.folders, folderTried ? QStringList{tree.path(u"sys1"_s)} : QStringList());
 }
 
 void tst_ConfigSearch::line_data()
 {
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("readError");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("none found") << QString()
-                                << u"Looked in: /usr/bin/Vorn6.ini, /home/op/.config/vorn6/Vorn6.ini. "
-                                   "Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
+    const QString bin = u"/usr/bin/Vorn6.ini"_s;
+    const QString home = u"/home/op/.config/vorn6/Vorn6.ini"_s;
+    QTest::newRow("none found")
+        << QString() << QStringList() << QString()
+        << u"Looked in: /usr/bin/Vorn6.ini (not found), /home/op/.config/vorn6/Vorn6.ini "
+           "(not found). Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
     QTest::newRow("found without a system name")
-        << u"/home/op/.config/vorn6/Vorn6.ini"_s
-        << u"Looked in: /usr/bin/Vorn6.ini, /home/op/.config/vorn6/Vorn6.ini (no System name in it). "
-           "Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
+        << home << QStringList() << QString()
+        << u"Looked in: /usr/bin/Vorn6.ini (not found), /home/op/.config/vorn6/Vorn6.ini (no System name in "
+           "it). Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
+    QTest::newRow("found but unreadable")
+        << home << QStringList() << u"Permission denied"_s
+        << u"Looked in: /usr/bin/Vorn6.ini (not found), /home/op/.config/vorn6/Vorn6.ini (cannot be read: "
+           "Permission denied). Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
+    QTest::newRow("a folder in the way")
+        << QString() << QStringList{bin} << QString()
+        << u"Looked in: /usr/bin/Vorn6.ini (a folder, not a file), /home/op/.config/vorn6/Vorn6.ini (not "
+           "found). Example: /usr/share/doc/vorn6/examples/Vorn6.ini"_s;
 }
 
 void tst_ConfigSearch::line()
 {
     QFETCH(QString, chosen);
-    const ConfigSearchResult search{chosen, {u"/usr/bin/Vorn6.ini"_s, u"/home/op/.config/vorn6/Vorn6.ini"_s}};
+    QFETCH(QStringList, folders);
+    QFETCH(QString, readError);
+    const ConfigSearchResult search{
+        chosen, {u"/usr/bin/Vorn6.ini"_s, u"/home/op/.config/vorn6/Vorn6.ini"_s}, folders, readError};
     QTEST(ConfigSearchLine(search, InstalledExampleConfig(u"/usr/bin"_s)), "line");
 }
 

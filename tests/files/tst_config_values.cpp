@@ -1,3 +1,4 @@
+#include "files/config_entry_checks.h"
 #include "files/config_values.h"
 
 #include <QTest>
@@ -17,6 +18,9 @@ private slots:
     void enabledUnits();
     void enabledUnitsWarning_data();
     void enabledUnitsWarning();
+    void entryWarnings_data();
+    void entryWarnings();
+    void entriesWarning();
 };
 
 void tst_ConfigValues::entry_data()
@@ -174,6 +178,70 @@ void tst_ConfigValues::enabledUnitsWarning()
 {
     QFETCH(QString, value);
     QTEST(EnabledUnitsWarning(SplitEnabledUnits(value)), "warning");
+}
+
+void tst_ConfigValues::entryWarnings_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("valid entries say nothing")
+        << QStringList{u"Cam 1,1,1"_s, u" Cam 2 , 1 , 2"_s, u"Cam,1,3,9"_s, u",2,999"_s, u"Hex,&H10,&O7"_s}
+        << QStringList{};
+    QTest::newRow("too few fields")
+        << QStringList{u"A,1"_s, u"Spare"_s}
+        << QStringList{u"Output 1 \"A,1\": fewer than three fields (name,unit,channel): read as a row "
+                       "without a name at 0:0"_s,
+                       u"Output 2 \"Spare\": fewer than three fields (name,unit,channel): read as a row "
+                       "without a name at 0:0"_s};
+    QTest::newRow("unit and channel beyond 1..999")
+        << QStringList{u"C,99,99"_s, u"C,1000,1"_s, u"D,-1,0"_s, u"E,1,2.5"_s, u"F,x,3"_s, u"G,2,3abc"_s}
+        << QStringList{
+               u"Output 2 \"C,1000,1\": the unit is not a whole number from 1 to 999: read as 1000:1"_s,
+               u"Output 3 \"D,-1,0\": the unit and the channel are not a whole number from 1 to 999: read "
+               "as -1:0"_s,
+               u"Output 4 \"E,1,2.5\": the channel is not a whole number from 1 to 999: read as 1:2"_s,
+               u"Output 5 \"F,x,3\": the unit is not a whole number from 1 to 999: read as 0:3"_s,
+               u"Output 6 \"G,2,3abc\": the channel is not a whole number from 1 to 999: read as 2:3"_s};
+    QTest::newRow("the later of one address named")
+        << QStringList{u"Cam 1,1,1"_s, u"Cam 2,1,2"_s, u"Again,1, 1"_s, u"Third,1,1"_s}
+        << QStringList{u"Output 3 \"Again,1, 1\": the same unit and channel (1:1) as Output 1, the one used "
+                       "for them"_s,
+                       u"Output 4 \"Third,1,1\": the same unit and channel (1:1) as Output 1, the one used "
+                       "for them"_s};
+    QTest::newRow("a quoted name cut at its comma, named once")
+        << QStringList{u"\"Quoted, name\",1,1"_s, u"\"Whole\",1,2"_s}
+        << QStringList{u"Output 1 \"\"Quoted, name\",1,1\": the name opens a quote and holds a comma, and a "
+                       "name cannot hold a comma: read as the name \"\"Quoted\" at 0:1"_s};
+    QTest::newRow("a long value shortened")
+        << QStringList{u"A name of more than forty characters in all,1"_s}
+        << QStringList{
+               u"Output 1 \"A name of more than forty characters in \u2026\": fewer than three fields "
+               "(name,unit,channel): read as a row without a name at 0:0"_s};
+}
+
+void tst_ConfigValues::entryWarnings()
+{
+    QFETCH(QStringList, values);
+    QTEST(EntryWarnings(u"Output"_s, values), "warnings");
+}
+
+// Outputs first, then inputs; no output at all is named too; the list is kept to a box.
+void tst_ConfigValues::entriesWarning()
+{
+    QCOMPARE(EntriesWarning({u"A,1,1"_s}, {u"In,1,1"_s}), QString());
+    QCOMPARE(EntriesWarning({}, {u"In,1,1"_s, u"In 2,1,1"_s}),
+             u"Entries of the Vorn6.ini file that could not be read as written:\r\n"
+             "- no Output 1: the file lists no tally outputs\r\n"
+             "- Input 2 \"In 2,1,1\": the same unit and channel (1:1) as Input 1, the one used for them"_s);
+    QStringList many;
+    for (int k = 1; k <= 25; ++k) {
+        many.append(u"Spare"_s);
+    }
+    const QStringList lines = EntriesWarning(many, {}).split(u"\r\n"_s);
+    QCOMPARE(lines.size(), 22);
+    QVERIFY(lines.at(20).startsWith(u"- Output 20 "_s));
+    QCOMPARE(lines.last(), u"- and 5 more"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigValues)

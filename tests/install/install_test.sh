@@ -116,7 +116,8 @@ pids+=("$missing")
 wait_for 10 grep -q '^vorn6: Looked in: ' "$work/missing.out" || fail "no configuration, and no word of it"
 kill "$missing"
 wait "$missing" 2>/dev/null || true
-expected="vorn6: Looked in: $bin/Vorn6.ini, $work/empty/vorn6/Vorn6.ini, $work/system/vorn6/Vorn6.ini."
+expected="vorn6: Looked in: $bin/Vorn6.ini (not found), $work/empty/vorn6/Vorn6.ini (not found),"
+expected+=" $work/system/vorn6/Vorn6.ini (not found)."
 expected+=" Example: $examples/Vorn6.ini"
 grep -qxF "$expected" "$work/missing.out" || fail "the places looked in are not listed as expected"
 echo "install: files, validators, --version, start-up from the XDG configuration, the backup job and the missing file passed"
