@@ -299,7 +299,10 @@ void LineServer::writeDump() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return;
     }
-    const QByteArray text = m_engine.dumpText(m_bytesIn, m_bytesOut);
+    const QByteArray text =
+        m_engine.dumpText(m_bytesIn, m_bytesOut) + "lines " + QByteArray::number(m_linesAnswered) +
+        "\nqueued " +
+        QByteArray::number(static_cast<qint64>(m_lines.size()) + static_cast<qint64>(m_output.size())) + '\n';
     const bool written = file.write(text) == text.size();
     file.close();
     if (!written || ::rename(QFile::encodeName(temp).constData(),
@@ -361,8 +364,16 @@ void LineServer::processLine(const LineSplitter::Line &line, Micros t)
 {
     writeLog(line, t);
     const QByteArray answer = m_engine.answerLine(line.text);
+    ++m_linesAnswered;
+    queueAnswer(line, answer, t);
+    // Written once the answer is queued, so that "queued 0" with this line counted means
+    // its answer has gone out.
     writeDump();
     m_countsDumpAt = -1;
+}
+
+void LineServer::queueAnswer(const LineSplitter::Line &line, const QByteArray &answer, Micros t)
+{
     if (m_hangingUp) {
         return;
     }

@@ -76,6 +76,7 @@ private:
     void acceptLine(const LineSplitter::Line &line, Micros wireTime);
     void processDueLines(Micros t);
     void processLine(const LineSplitter::Line &line, Micros t);
+    void queueAnswer(const LineSplitter::Line &line, const QByteArray &answer, Micros t);
     // Writes what is due; returns false while the pty is not writable.
     bool sendDue(Micros t);
     [[nodiscard]] Micros nextWake(Micros t) const;
@@ -104,7 +105,8 @@ private:
     qint64 m_bytesIn = 0;
     qint64 m_bytesOut = 0;
     qint64 m_faultLines = 0;
-    bool m_hangingUp = false; // the hang-up answer is queued: later lines get no answer
+    qint64 m_linesAnswered = 0; // lines taken by the model, whether or not a fault kept the answer
+    bool m_hangingUp = false;   // the hang-up answer is queued: later lines get no answer
     Micros m_countsDumpAt = -1;
     Micros m_hangupAt = -1;
     Micros m_returnAt = -1;

@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
            "PORT");
     option("table", "Start with the route strings of a tally matrix file.", "FILE");
     option("log", "Append every received line, escaped, with its time.", "FILE");
-    option("dump", "Rewrite FILE with the model after every command.", "FILE");
+    option("dump", "Rewrite FILE with the model and the line counts after every command.", "FILE");
     option("baud", "Pace both directions as a line at N baud.", "N");
     option("version", "The answer to VER.", "TEXT");
     option("silent", "Never answer.");

@@ -79,6 +79,10 @@ void frmVorn6Main::WaitForResponse()
                 m_answerComplete = true;
                 return;
             }
+            // A device that never stops sending still ends at the deadline.
+            if (deadline.hasExpired()) {
+                break;
+            }
             continue;
         }
         if (deadline.hasExpired()) {

@@ -179,19 +179,21 @@ inline const QList<DeviceFault> &Faults()
          false,
          true,
          true},
-        // Half-way: 100 ms before it, a busy machine pushed the answer past the time-out.
+        // The slow answers are timed against the program's own time-out (Cell gives the slow
+        // rows WindowWaitTimes): a second on either side of it outlasts a loaded machine's
+        // delay in running the simulator, which the 250 ms of the short time-out did not.
         {"answer half-way to the time-out",
          Family::Slow,
-         {u"--delay"_s, QString::number(ShortWaitTimes.answerTimeoutMs / 2)},
+         {u"--delay"_s, QString::number(WindowWaitTimes().answerTimeoutMs / 2)},
          HealthyTable(),
          true,
          true,
          true,
          true,
          false},
-        {"answer 100 ms after the time-out",
+        {"answer 1 s after the time-out",
          Family::Slow,
-         {u"--delay"_s, QString::number(ShortWaitTimes.answerTimeoutMs + 100)},
+         {u"--delay"_s, QString::number(WindowWaitTimes().answerTimeoutMs + 1000)},
          HealthyTable(),
          true,
          false,
@@ -298,9 +300,12 @@ public:
             // never a freed pty that another program has been given.
             args += {QStringLiteral("--link"), files.filePath(QStringLiteral("vorn6-link"))};
         }
-        // Only a device that leaves commands unanswered needs the short time-out.
-        harness = std::make_unique<WindowFixture>(Config(), args,
-                                                  fault.commandsTimeOut ? ShortWaitTimes : WindowWaitTimes());
+        // The short time-out only where no answer that the cell checks has to arrive within
+        // it: on a loaded machine the simulator may take longer than that to answer at all.
+        // The slow rows' delays are set around the program's own.
+        const bool answersChecked = fault.tableArrives || fault.family == Family::Slow;
+        const WaitTimes times = fault.commandsTimeOut && !answersChecked ? ShortWaitTimes : WindowWaitTimes();
+        harness = std::make_unique<WindowFixture>(Config(), args, times);
     }
 
     QString writeFile(const QString &name, const QStringList &records) const

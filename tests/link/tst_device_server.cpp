@@ -293,8 +293,10 @@ void tst_DeviceServer::serverKilledMidRead()
     QVERIFY(!w.SendCommand(QStringLiteral("VER")));
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("LINK LOST"));
 
-    // The answer to the entry being read when ser2net died is still in the pty: the
-    // simulator holds it open. A real port that nobody has open drops what the device sends.
+    // The answer to the entry being read when ser2net died is in the pty once the simulator
+    // has sent it (its delay may outlast all of the above on a loaded machine): the simulator
+    // holds the pty open. A real port that nobody has open drops what the device sends.
+    QVERIFY(h.sim.waitForAnswersSent());
     QVERIFY(dropWhatThePtyHolds(h.sim.devicePath()));
     QVERIFY2(server.start(), qPrintable(server.error()));
     h.sim.mark();

@@ -214,11 +214,11 @@ void tst_SimProgram::tableAndDump()
          {"ClrMap 3  4\r\n", "Map 7 7 1 1\r\n", "Set 3  5\r\n", "mapdisab 3  5\r\n", "Uenable  2\r\n"}) {
         QVERIFY(send(line).endsWith("\r\nOK\r\n."));
     }
-    QTRY_COMPARE(
-        sim.dump(),
-        (QStringList{u"entry [0][0][0][0][0][0][0][0]"_s, u"entry [5][6][1][1][1][2][2][2]"_s,
-                     u"entry [7][7][1][1][1][0][0][0]"_s, u"lit 3 5"_s, u"disabled 3 5"_s, u"enabled 2"_s,
-                     QStringLiteral("bytes_in %1").arg(in), QStringLiteral("bytes_out %1").arg(out)}));
+    QTRY_COMPARE(sim.dump(),
+                 (QStringList{u"entry [0][0][0][0][0][0][0][0]"_s, u"entry [5][6][1][1][1][2][2][2]"_s,
+                              u"entry [7][7][1][1][1][0][0][0]"_s, u"lit 3 5"_s, u"disabled 3 5"_s,
+                              u"enabled 2"_s, QStringLiteral("bytes_in %1").arg(in),
+                              QStringLiteral("bytes_out %1").arg(out), u"lines 6"_s, u"queued 0"_s}));
 }
 
 void tst_SimProgram::silent()

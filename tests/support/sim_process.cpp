@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,6 +115,23 @@ QStringList SimProcess::dump() const
         return {};
     }
     return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool SimProcess::waitForAnswersSent(int msecs) const
+{
+    const QString lines = QStringLiteral("lines %1").arg(receivedLines().size());
+    const QString queued = QStringLiteral("queued 0");
+    QDeadlineTimer deadline(msecs);
+    for (;;) {
+        const QStringList now = dump();
+        if (now.contains(lines) && now.contains(queued)) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
 }
 
 QStringList SimProcess::tableEntries() const

@@ -35,8 +35,12 @@ public:
 
     // The model as the simulator holds it after its last command: table entries in order
     // ("entry" lines), lit outputs ("lit u c"), outputs whose route is switched off
-    // ("disabled u c"), enabled units ("enabled u"), and byte counts ("bytes_in n", "bytes_out n").
+    // ("disabled u c"), enabled units ("enabled u"), byte counts ("bytes_in n", "bytes_out n"),
+    // the lines taken ("lines n") and the answers not yet sent ("queued n").
     [[nodiscard]] QStringList dump() const;
+    // Waits until every line logged so far has been answered to the end (its answer written
+    // to the line, or dropped by a fault); false when that takes longer than msecs.
+    [[nodiscard]] bool waitForAnswersSent(int msecs = 5000) const;
     [[nodiscard]] QStringList tableEntries() const;
 
     // Ends the simulator at once, as a pulled cable would (the pty and its link go away).

@@ -30,6 +30,18 @@ void verifyPollPairs(const QStringList &lines, int unit)
     }
 }
 
+// Opening the window asks for unit 1's status once, before any poll. The click that opens it
+// runs pending events, and on a loaded machine the 200 ms poll may come due within them: any
+// lines after the first are that poll's.
+void verifyOpening(const QStringList &lines)
+{
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), line(QStringLiteral("GSTAT 1")));
+    if (lines.size() > 1) {
+        verifyPollPairs(lines.mid(1), 1);
+    }
+}
+
 } // namespace
 
 class tst_UnitStatus : public QObject
@@ -79,9 +91,10 @@ void tst_UnitStatus::openingPollsTheWatchedUnit()
     QVERIFY(!w.tmrInputStatus->isActive());
     frmUnitBits &window = open();
 
-    // Creation asks for the status once, before any tick.
-    QCOMPARE(m->lines(), QStringList{line(QStringLiteral("GSTAT 1"))});
-    QCOMPARE(window.lblStatus->text(), QStringLiteral("UNIT 1 OK 0"));
+    verifyOpening(m->lines());
+    if (m->lines().size() == 1) {
+        QCOMPARE(window.lblStatus->text(), QStringLiteral("UNIT 1 OK 0"));
+    }
     QCOMPARE(window.windowTitle(), QStringLiteral("Unit Status"));
     QVERIFY(window.isVisible());
     QCOMPARE(window.pos(), w.pos() + QPoint(567, 30));
@@ -98,7 +111,7 @@ void tst_UnitStatus::openingPollsTheWatchedUnit()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(m->lines().size() >= 7, 5000);
-    verifyPollPairs(m->lines().mid(1), 1);
+    verifyOpening(m->lines());
     QTRY_VERIFY(window.lblStatus->text() != QLatin1String("UNIT 1 OK 0"));
     QVERIFY(window.lblStatus->text().startsWith(QLatin1String("UNIT 1 OK ")));
 }
@@ -215,13 +228,15 @@ void tst_UnitStatus::noEnabledUnitsKeepsUnit1()
     m->setEnabledUnits({});
     frmUnitBits &window = open();
     m->w().tmrInputStatus->stop();
+    verifyOpening(m->lines());
+    m->mark();
     QCOMPARE(window.UpDown1->maximum(), 0);
     QVERIFY(!window.UpDown1->upButton()->isEnabled());
     QVERIFY(!window.UpDown1->downButton()->isEnabled());
     window.UpDown1->setFocus();
     QTest::keyClick(window.UpDown1, Qt::Key_Up);
     QCOMPARE(window.lblWatchUnit->text(), QStringLiteral("1"));
-    QCOMPARE(m->lines(), QStringList{line(QStringLiteral("GSTAT 1"))});
+    QCOMPARE(m->lines(), QStringList());
 }
 
 void tst_UnitStatus::hideAndShowKeepsTheUnit()
@@ -260,7 +275,7 @@ void tst_UnitStatus::titleBarCloseStartsAfresh()
 
     m->mark();
     frmUnitBits &again = open();
-    QCOMPARE(m->lines(), QStringList{line(QStringLiteral("GSTAT 1"))});
+    verifyOpening(m->lines());
     QCOMPARE(again.lblWatchUnit->text(), QStringLiteral("1"));
     QCOMPARE(again.UpDown1->position(), 1);
 }
