@@ -4,6 +4,7 @@
 #include "cli/subcommand_line.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "widgets/qt_dialogs.h"
 
@@ -32,6 +33,10 @@ int main(int argc, char *argv[])
         return *status;
     }
 
+    // The same lock's place as the jobs', also when started without a desktop session.
+    if (const QString problem = EnsureRuntimeDir(); !problem.isEmpty()) {
+        std::fprintf(stderr, "vorn6: %s\n", qPrintable(problem));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorn6"));
     // The desktop entry and the installed icons carry the application id.
@@ -49,6 +54,7 @@ int main(int argc, char *argv[])
                       DeviceArgument(commandLine.device)};
     platform.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     platform.trafficLog = AbsoluteArgumentPath(commandLine.trafficLog);
+    platform.trafficLogMaxSize = commandLine.trafficLogMaxSize;
     // An end asked for during the start-up (inside a box or the table reading) is kept
     // here: exit() reaches only the loops that already run.
     bool ended = false;

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "cli/subcommand_line.h"
+#include "link/traffic_log.h"
 #include "platform/device_address.h"
 
 #include <QCommandLineParser>
@@ -82,8 +83,14 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("log"),
         QStringLiteral("Append every exchange with the device to FILE, from start-up on."),
         QStringLiteral("FILE"));
+    const QCommandLineOption logMaxSize(
+        QStringLiteral("log-max-size"),
+        QStringLiteral("Begin the log again once it reaches SIZE (bytes, or with K, M or G; 16M by "
+                       "default), keeping the one before as FILE.1."),
+        QStringLiteral("SIZE"));
     parser.addOption(device);
     parser.addOption(log);
+    parser.addOption(logMaxSize);
     addQtOptions(parser);
 
     CommandLine result;
@@ -123,9 +130,14 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         value = values.value(0);
         return true;
     };
-    if (oneValue(config, result.configFile) && oneValue(device, result.device)) {
-        oneValue(log, result.trafficLog);
-        if (const QString problem = DeviceOptionError(result.device); !problem.isEmpty()) {
+    QString maxSize;
+    if (oneValue(config, result.configFile) && oneValue(device, result.device) &&
+        oneValue(log, result.trafficLog) && oneValue(logMaxSize, maxSize)) {
+        QString problem = DeviceOptionError(result.device);
+        if (problem.isEmpty() && !maxSize.isEmpty()) {
+            problem = LogMaxSizeError(maxSize, result.trafficLogMaxSize);
+        }
+        if (!problem.isEmpty()) {
             result.action = CommandLine::Action::UsageError;
             result.errorText = problem;
         }
@@ -156,6 +168,17 @@ QString DeviceArgument(const QString &device)
     }
     const DeviceAddressParse parse = ParseDeviceAddress(device, QDir::currentPath());
     return parse.address ? parse.address->text() : QString();
+}
+
+QString LogMaxSizeError(const QString &value, qint64 &size)
+{
+    const qint64 parsed = ParseLogSize(value);
+    if (parsed < 0) {
+        return QStringLiteral("--log-max-size \"%1\" is not a size of 1K or more (bytes, or with K, M or G).")
+            .arg(value);
+    }
+    size = parsed;
+    return {};
 }
 
 QStringList ArgumentList(int argc, char *argv[])

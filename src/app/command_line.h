@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/traffic_log.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,8 @@ struct CommandLine
     QString device;
     // --log FILE: every exchange appended to FILE from start-up on.
     QString trafficLog;
+    // --log-max-size SIZE: the log's size at which it is begun again, in bytes.
+    qint64 trafficLogMaxSize = TrafficLog::DefaultMaxSize;
     QString errorText;
     QString helpText;
 };
@@ -48,6 +52,10 @@ constexpr int UsageErrorExitCode = 2;
 
 // --device's value as it is opened: a path made absolute, a network address as it is.
 [[nodiscard]] QString DeviceArgument(const QString &device);
+
+// The value of --log-max-size: bytes, or with K, M or G; why it is no size, as a usage error,
+// or "" with size set.
+[[nodiscard]] QString LogMaxSizeError(const QString &value, qint64 &size);
 
 // argv as text, for ParseCommandLine before any application object exists.
 [[nodiscard]] QStringList ArgumentList(int argc, char *argv[]);

@@ -2,6 +2,7 @@
 
 #include "common/fixed_table.h"
 #include "files/config_search.h"
+#include "link/traffic_log.h"
 #include "platform/dialogs.h"
 #include "routing/address_rows.h"
 #include "routing/route_certainty.h"
@@ -39,7 +40,6 @@ class ShapeLamp;
 class frmUnitBits;
 class frmVerbose;
 class CommandHistory;
-class TrafficLog;
 struct ListKey;
 struct RouteInput;
 
@@ -62,6 +62,8 @@ struct Platform
     QString dataDir = QString();
     // A traffic log to write from start-up on, when not "".
     QString trafficLog = QString();
+    // The traffic log's size at which it is begun again (the old one kept as FILE.1).
+    qint64 trafficLogMaxSize = TrafficLog::DefaultMaxSize;
 };
 
 // The main window "Vorn Six": every control, every piece of run-time state and every

@@ -113,6 +113,7 @@ private:
                                                              AbsoluteArgumentPath(m_line.configFile)),
                           DeviceArgument(m_line.device)};
         platform.trafficLog = AbsoluteArgumentPath(m_line.trafficLog);
+        platform.trafficLogMaxSize = m_line.trafficLogMaxSize;
         return platform;
     }
 
@@ -137,8 +138,8 @@ private:
                 fail(m_port.isOpen()
                          ? QStringLiteral("the device did not answer on %1; only the probe was sent to it")
                                .arg(m_port.address().text())
-                         : QStringLiteral("the device %1 could not be opened; nothing was sent")
-                               .arg(m_port.address().text()));
+                         : QStringLiteral("the device %1 could not be opened (%2); nothing was sent")
+                               .arg(m_port.address().text(), m_port.failureReason()));
             return false;
         }
         return true;
@@ -446,7 +447,9 @@ private:
         }
         m_window.SendCommand(m_line.argument);
         if (m_line.raw) {
-            writeOut(m_window.IBuffer.toLatin1());
+            // Piped on, the bytes as they came; on a terminal, nothing that acts on it.
+            writeOut(::isatty(STDOUT_FILENO) == 1 ? RawAnswerForTerminal(m_window.IBuffer)
+                                                  : m_window.IBuffer.toLatin1());
         } else {
             writeOut((TerminalText(m_window.Response) + u'\n').toLocal8Bit());
         }
@@ -511,12 +514,10 @@ int RunJob(const SubcommandLine &line)
     qInstallMessageHandler(dropPlatformNotes);
     // No display is needed or used, whatever the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Run from cron, a job has no XDG_RUNTIME_DIR; the desktop's window keeps its
-    // single-instance lock in the one the system made for the user.
-    const QByteArray userRuntime = "/run/user/" + QByteArray::number(::getuid());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") &&
-        QFileInfo(QString::fromLatin1(userRuntime)).isDir()) {
-        qputenv("XDG_RUNTIME_DIR", userRuntime);
+    // Run from cron, a job has no XDG_RUNTIME_DIR: the lock's place is chosen before Qt
+    // would warn of it.
+    if (const QString problem = EnsureRuntimeDir(); !problem.isEmpty()) {
+        ReportOnTerminal(problem);
     }
     static int argc = 1;
     static char name[] = "vorn6";

@@ -58,10 +58,11 @@ qsizetype jobIndex(const QStringList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &word = arguments.at(i);
         static const QStringList ValueOptions{
-            QStringLiteral("--config"), QStringLiteral("-config"), QStringLiteral("--device"),
-            QStringLiteral("-device"),  QStringLiteral("--log"),   QStringLiteral("-log"),
-            QStringLiteral("--from"),   QStringLiteral("-from"),   QStringLiteral("--pdf"),
-            QStringLiteral("-pdf"),     QStringLiteral("--to"),    QStringLiteral("-to")};
+            QStringLiteral("--config"),       QStringLiteral("-config"),      QStringLiteral("--device"),
+            QStringLiteral("-device"),        QStringLiteral("--log"),        QStringLiteral("-log"),
+            QStringLiteral("--from"),         QStringLiteral("-from"),        QStringLiteral("--pdf"),
+            QStringLiteral("-pdf"),           QStringLiteral("--to"),         QStringLiteral("-to"),
+            QStringLiteral("--log-max-size"), QStringLiteral("-log-max-size")};
         if (ValueOptions.contains(word)) {
             ++i;
         } else if (!word.startsWith(u'-')) {
@@ -112,10 +113,12 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("ADDRESS"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption logMaxSize(QStringLiteral("log-max-size"), QString(), QStringLiteral("SIZE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
     parser.addOption(config);
     parser.addOption(device);
     parser.addOption(log);
+    parser.addOption(logMaxSize);
     parser.addOption(verbose);
     for (const JobOption &option : JobOptions) {
         parser.addOption(QCommandLineOption(QLatin1String(option.name)));
@@ -177,11 +180,24 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     line.from = parser.value(QStringLiteral("from"));
     line.to = parser.value(QStringLiteral("to"));
     line.verbose = parser.isSet(verbose);
+    // An empty value would quietly stand for "not given".
+    for (const QCommandLineOption *option : {&config, &device, &log, &logMaxSize}) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty()) {
+            return failed(
+                line, QStringLiteral("%1: --%2 needs a value").arg(jobWord, option->names().constFirst()));
+        }
+    }
     line.configFile = parser.value(config);
     line.device = parser.value(device);
     line.trafficLog = parser.value(log);
     if (const QString problem = DeviceOptionError(line.device); !problem.isEmpty()) {
         return failed(line, jobWord + QLatin1String(": ") + problem);
+    }
+    if (parser.isSet(logMaxSize)) {
+        if (const QString problem = LogMaxSizeError(parser.value(logMaxSize), line.trafficLogMaxSize);
+            !problem.isEmpty()) {
+            return failed(line, jobWord + QLatin1String(": ") + problem);
+        }
     }
     return line;
 }
@@ -189,8 +205,9 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
 QString SubcommandHelpText()
 {
     return QStringLiteral(
-        "Jobs: vorn6 [--config FILE] [--device ADDRESS] [--log FILE] JOB ARGUMENT [options]\n"
-        "(those three as for the window); no window is opened and no display is needed.\n"
+        "Jobs: vorn6 [--config FILE] [--device ADDRESS] [--log FILE] [--log-max-size SIZE]\n"
+        "JOB ARGUMENT [options] (those four as for the window); no window is opened and no\n"
+        "display is needed.\n"
         "  backup FILE               read the system's table (as an online Save does) and\n"
         "                            write it to FILE; an existing FILE is replaced only by\n"
         "                            a complete table\n"

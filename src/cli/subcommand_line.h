@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/traffic_log.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,10 +30,11 @@ struct SubcommandLine
     QString pdf;  // --pdf FILE.pdf, "" when not given
     QString to;   // --to FILE.vn6, "" when the import is sent to the device
     bool verbose = false;
-    QString configFile; // --config FILE, "" when not given
-    QString device;     // --device ADDRESS, "" when not given
-    QString trafficLog; // --log FILE, "" when not given
-    QString errorText;  // why the line is not usable; "" when it is
+    QString configFile;                                    // --config FILE, "" when not given
+    QString device;                                        // --device ADDRESS, "" when not given
+    QString trafficLog;                                    // --log FILE, "" when not given
+    qint64 trafficLogMaxSize = TrafficLog::DefaultMaxSize; // --log-max-size SIZE
+    QString errorText;                                     // why the line is not usable; "" when it is
 };
 
 // The exit statuses of a job.

@@ -20,6 +20,22 @@ QString TerminalText(const QString &text)
     return plain;
 }
 
+QByteArray RawAnswerForTerminal(const QString &answer)
+{
+    QByteArray shown;
+    shown.reserve(answer.size());
+    for (const QChar c : answer) {
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\r' && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+        if (control) {
+            shown += "\\x" + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+        } else {
+            shown += char(u <= 0xFF ? u : '?');
+        }
+    }
+    return shown;
+}
+
 QString BoxLine(const MessageBoxRequest &request)
 {
     return TerminalText(request.title) + QLatin1String(": ") + TerminalText(request.text);

@@ -9,6 +9,11 @@
 // cursor, start an escape sequence or make one message look like two.
 [[nodiscard]] QString TerminalText(const QString &text);
 
+// A device's whole answer for a terminal: CR, LF and TAB as they are, every other control
+// character (C0, DEL, C1) written out as \xNN, so that an escape sequence in it cannot change
+// the terminal (its title, its screen, its keys).
+[[nodiscard]] QByteArray RawAnswerForTerminal(const QString &answer);
+
 // The one line on stderr that stands for a box: its title, ": ", its text.
 [[nodiscard]] QString BoxLine(const MessageBoxRequest &request);
 

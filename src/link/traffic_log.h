@@ -23,18 +23,33 @@
 [[nodiscard]] QString TrafficLogLateEntry(const QDateTime &droppedAt, const QString &bytes);
 
 // The traffic log file: every entry appended and flushed at once, so that the log is
-// whole up to the last exchange even when the program ends without warning.
+// whole up to the last exchange even when the program ends without warning. A new file is
+// made readable by its owner alone (mode 0600); a path that is a symbolic link is refused,
+// never followed. Once an entry would take the file past the size limit, the file becomes
+// FILE.1 (replacing the one before) and a new FILE is begun.
 class TrafficLog
 {
 public:
+    static constexpr qint64 DefaultMaxSize = 16 * 1024 * 1024;
+
     // Opens path for appending; returns why it cannot be written, or "" when logging.
-    [[nodiscard]] QString start(const QString &path);
+    [[nodiscard]] QString start(const QString &path, qint64 maxSize = DefaultMaxSize);
     void stop();
     [[nodiscard]] bool isActive() const { return m_file.isOpen(); }
-    [[nodiscard]] QString path() const { return isActive() ? m_file.fileName() : QString(); }
+    [[nodiscard]] QString path() const { return m_path; }
     // Appends and flushes; on failure stops logging and returns why, else "".
     [[nodiscard]] QString write(const QString &entry);
 
 private:
+    [[nodiscard]] QString open(const QString &path);
+    // FILE to FILE.1 and a new FILE; returns why not, or "".
+    [[nodiscard]] QString rotate();
+
     QFile m_file;
+    QString m_path;
+    qint64 m_maxSize = DefaultMaxSize;
 };
+
+// A size given as bytes, or with the suffix K, M or G (KiB, MiB, GiB); -1 when the text is
+// none or the size is below 1 KiB.
+[[nodiscard]] qint64 ParseLogSize(const QString &text);

@@ -26,7 +26,7 @@ void frmVorn6Main::wireOperatorLink()
 
 bool frmVorn6Main::StartTrafficLog(const QString &FileName)
 {
-    const QString reason = m_trafficLog->start(FileName);
+    const QString reason = m_trafficLog->start(FileName, m_platform.trafficLogMaxSize);
     emit trafficLogChanged();
     if (!reason.isEmpty()) {
         ReportTrafficLogFailure(FileName, reason);

@@ -1,7 +1,14 @@
 #include "platform/single_instance.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +21,41 @@ QString lockPath(const QString &lockDir)
 }
 
 } // namespace
+
+QString RuntimeDirFor(const QString &xdgRuntimeDir, unsigned uid, bool userRunDirExists)
+{
+    if (!xdgRuntimeDir.isEmpty()) {
+        return xdgRuntimeDir;
+    }
+    return userRunDirExists ? QStringLiteral("/run/user/%1").arg(uid)
+                            : QStringLiteral("/tmp/vorn6-%1").arg(uid);
+}
+
+QString EnsureRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return {};
+    }
+    const uid_t uid = ::getuid();
+    const QString userRunDir = QStringLiteral("/run/user/%1").arg(uid);
+    const QString dir = RuntimeDirFor(QString(), uid, QFileInfo(userRunDir).isDir());
+    if (dir != userRunDir) {
+        const QByteArray path = QFile::encodeName(dir);
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+            return QStringLiteral("%1 cannot be made: %2")
+                .arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        struct stat info = {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
+            (info.st_mode & 0077) != 0) {
+            return QStringLiteral("%1 is not a private folder of this user: remove it so that it can be "
+                                  "made again")
+                .arg(dir);
+        }
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    return {};
+}
 
 SingleInstance::SingleInstance(const QString &lockDir) : m_lock(lockPath(lockDir))
 {

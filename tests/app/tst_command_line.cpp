@@ -142,16 +142,24 @@ void tst_CommandLine::trafficLog_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("log");
+    QTest::addColumn<qint64>("maxSize");
     QTest::addColumn<QString>("error");
 
+    const qint64 sixteen = qint64{16} * 1024 * 1024;
     QTest::newRow("file") << QStringList{u"--log"_s, u"/var/log/vorn6/line.log"_s}
-                          << u"/var/log/vorn6/line.log"_s << u""_s;
+                          << u"/var/log/vorn6/line.log"_s << sixteen << u""_s;
     QTest::newRow("log=") << QStringList{u"--log=line.log"_s, u"--device"_s, u"/dev/ttyS0"_s} << u"line.log"_s
-                          << u""_s;
-    QTest::newRow("without file") << QStringList{u"--log"_s} << u""_s << u"Missing value after '--log'."_s;
-    QTest::newRow("empty") << QStringList{u"--log="_s} << u""_s << u"--log needs a value."_s;
-    QTest::newRow("twice") << QStringList{u"--log"_s, u"a"_s, u"--log"_s, u"b"_s} << u""_s
+                          << sixteen << u""_s;
+    QTest::newRow("without file") << QStringList{u"--log"_s} << u""_s << sixteen
+                                  << u"Missing value after '--log'."_s;
+    QTest::newRow("empty") << QStringList{u"--log="_s} << u""_s << sixteen << u"--log needs a value."_s;
+    QTest::newRow("twice") << QStringList{u"--log"_s, u"a"_s, u"--log"_s, u"b"_s} << u""_s << sixteen
                            << u"--log is given more than once."_s;
+    QTest::newRow("a size") << QStringList{u"--log"_s, u"a"_s, u"--log-max-size"_s, u"2M"_s} << u"a"_s
+                            << qint64(2 * 1024 * 1024) << u""_s;
+    QTest::newRow("no size")
+        << QStringList{u"--log-max-size=100"_s} << u""_s << sixteen
+        << u"--log-max-size \"100\" is not a size of 1K or more (bytes, or with K, M or G)."_s;
 }
 
 void tst_CommandLine::trafficLog()
@@ -160,9 +168,11 @@ void tst_CommandLine::trafficLog()
     QFETCH(QString, error);
     const CommandLine line = ParseCommandLine(QStringList{u"/usr/bin/vorn6"_s} + arguments);
     QTEST(line.trafficLog, "log");
+    QTEST(line.trafficLogMaxSize, "maxSize");
     QCOMPARE(line.errorText, error);
     QCOMPARE(line.action, error.isEmpty() ? CommandLine::Action::Run : CommandLine::Action::UsageError);
     QVERIFY(line.helpText.contains(QLatin1String("--log <FILE>")));
+    QVERIFY(line.helpText.contains(QLatin1String("--log-max-size <SIZE>")));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

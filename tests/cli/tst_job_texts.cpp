@@ -71,6 +71,8 @@ private slots:
     void jobAnswer();
     void terminalText_data();
     void terminalText();
+    void rawAnswerForTerminal_data();
+    void rawAnswerForTerminal();
     void reportText();
     void reportJson();
     void progressBar_data();
@@ -134,6 +136,17 @@ void tst_JobTexts::jobLine_data()
     QTest::newRow("option of another job")
         << QStringList{QStringLiteral("compare"), QStringLiteral("--partial"), QStringLiteral("a")} << true
         << "error: compare: --partial is not an option of compare";
+    QTest::newRow("an empty device is no device")
+        << QStringList{QStringLiteral("send"), QStringLiteral("VER"), QStringLiteral("--device"), QString()}
+        << true << "error: send: --device needs a value";
+    QTest::newRow("an empty configuration file")
+        << QStringList{QStringLiteral("--config="), QStringLiteral("backup"), QStringLiteral("a")} << true
+        << "error: backup: --config needs a value";
+    QTest::newRow("a log size that is none")
+        << QStringList{QStringLiteral("send"), QStringLiteral("VER"), QStringLiteral("--log-max-size"),
+                       QStringLiteral("lots")}
+        << true
+        << "error: send: --log-max-size \"lots\" is not a size of 1K or more (bytes, or with K, M or G).";
     QTest::newRow("a file named like a job is no job")
         << QStringList{QStringLiteral("./backup")} << false << "";
     QTest::newRow("help is the program's help")
@@ -186,6 +199,28 @@ void tst_JobTexts::jobAnswer()
         const QStringList own = jobsOwn ? QStringList{QStringLiteral("Some Title")} : QStringList{};
         QCOMPARE(JobAnswer(box, own), answer);
     }
+}
+
+void tst_JobTexts::rawAnswerForTerminal_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("an answer as it is")
+        << QStringLiteral("VER\r\nMAIN V207\tX\r\n.") << QByteArray("VER\r\nMAIN V207\tX\r\n.");
+    QTest::newRow("title and clear screen")
+        << QStringLiteral("\x1b]0;owned\x07\x1b[2JOK.") << QByteArray("\\x1B]0;owned\\x07\\x1B[2JOK.");
+    QTest::newRow("DEL and C1 controls") << QString::fromLatin1("a\x7f\x9b"
+                                                                "1mb\xe9.")
+                                         << QByteArray("a\\x7F\\x9B1mb\xe9.");
+    QTest::newRow("NUL and backspace")
+        << QString(QStringLiteral("x\bY")).insert(1, QChar(0)) << QByteArray("x\\x00\\x08Y");
+}
+
+void tst_JobTexts::rawAnswerForTerminal()
+{
+    QFETCH(QString, answer);
+    QTEST(RawAnswerForTerminal(answer), "shown");
 }
 
 void tst_JobTexts::terminalText_data()

@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,6 +93,11 @@ private slots:
     void skippedUnitsNamedOnStderr();
     void configProblemNamed_data();
     void configProblemNamed();
+    void openFailureNamed_data();
+    void openFailureNamed();
+    void quietWithoutRuntimeDir();
+    void logOntoALinkRefused();
+    void rawSendToATerminal();
 
     void sendPrintsTheAnswer();
     void sendWithoutAnAnswerExits1();
@@ -453,6 +461,107 @@ void tst_Jobs::configProblemNamed()
     QVERIFY2(job.err.contains(line), qPrintable(job.err));
     QCOMPARE(job.out, QString());
     QCOMPARE(f.harness.sim.receivedLines(), QStringList());
+}
+
+void tst_Jobs::openFailureNamed_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("a pty another program holds") << true;
+    QTest::newRow("a pty this user may not open") << false;
+}
+
+// Why the device did not open, in the job's own message: who holds it, or what the
+// permissions are.
+void tst_Jobs::openFailureNamed()
+{
+    QFETCH(bool, busy);
+    StudioJob f(DeviceTable);
+    const QString device = f.harness.sim.devicePath();
+    QString why;
+    if (busy) {
+        // The fixture's port holds the pty, with its lock file.
+        QVERIFY(f.harness.port.open());
+        why = u"%1 is in use by tst_jobs (process %2)"_s.arg(device).arg(QCoreApplication::applicationPid());
+    } else {
+        f.harness.port.close();
+        if (::geteuid() == 0) {
+            // root opens anything: the job runs as nobody, which the pty (root's, mode 0620) refuses.
+            f.program.asUser = {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s};
+            QVERIFY(::chown(QFile::encodeName(f.program.runtimeDir()).constData(), 65534, 65534) == 0);
+            QVERIFY(QFile::setPermissions(f.harness.dir.path(), QFileDevice::Permissions(0x7755)));
+            QVERIFY(QFile::setPermissions(f.path(u"Vorn6.ini"_s), QFileDevice::Permissions(0x6444)));
+        } else {
+            QVERIFY(QFile::setPermissions(device, QFileDevice::Permissions()));
+        }
+        why = u"No permission to open %1"_s.arg(device);
+    }
+    const JobResult job = f.program.run({u"send"_s, u"VER"_s});
+    QCOMPARE(job.exitCode, 1);
+    QVERIFY2(job.err.contains(u"vorn6: the device %1 could not be opened (%2"_s.arg(device, why)) &&
+                 job.err.contains(u"); nothing was sent"_s),
+             qPrintable(job.err));
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList());
+}
+
+// From cron: no XDG_RUNTIME_DIR, and nothing on stderr when the job goes well.
+void tst_Jobs::quietWithoutRuntimeDir()
+{
+    StudioJob f(DeviceTable);
+    f.harness.port.close();
+    f.program.withRuntimeDir = false;
+    const JobResult job = f.program.run({u"send"_s, u"GetMap 3  5"_s});
+    QCOMPARE(job.err, QString());
+    QCOMPARE(job.exitCode, 0);
+    QCOMPARE(job.out, u"[3][5][1][2][1][0][0][0]\n"_s);
+}
+
+void tst_Jobs::logOntoALinkRefused()
+{
+    StudioJob f(DeviceTable);
+    f.harness.port.close();
+    const QString target = f.path(u"owned-by-someone"_s);
+    QVERIFY(writeBytes(target, "keep\n"));
+    const QString link = f.path(u"traffic.log"_s);
+    QVERIFY(QFile::link(target, link));
+    const JobResult job = f.program.run({u"--log"_s, link, u"send"_s, u"VER"_s});
+    QVERIFY2(
+        job.err.contains(u"The traffic log %1 cannot be written: it is a symbolic link (to %2); a log is not "
+                         "written through a link"_s.arg(link, target)),
+        qPrintable(job.err));
+    QCOMPARE(fileBytes(target), QByteArray("keep\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// On a terminal the answer's escape sequences are shown, not obeyed; piped, they pass as
+// they came (sendPrintsTheAnswer).
+void tst_Jobs::rawSendToATerminal()
+{
+    StudioJob f(DeviceTable, {u"--version"_s, u"\x1b]0;owned\x07MAIN V9\x1b[2J"_s});
+    f.harness.port.close();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    const int slaveFd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(slaveFd >= 0);
+    termios raw{};
+    QVERIFY(::tcgetattr(slaveFd, &raw) == 0);
+    ::cfmakeraw(&raw);
+    QVERIFY(::tcsetattr(slaveFd, TCSANOW, &raw) == 0);
+
+    QProcess process;
+    process.setStandardOutputFile(slave);
+    f.program.start(process, {u"send"_s, u"--raw"_s, u"VER"_s});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n = 0; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, n);
+    }
+    ::close(slaveFd);
+    ::close(master);
+    QCOMPARE(shown, QByteArray("VER\r\n\\x1B]0;owned\\x07MAIN V9\\x1B[2J\r\n."));
 }
 
 void tst_Jobs::sendPrintsTheAnswer()

@@ -1,11 +1,14 @@
 #include "link/command_history.h"
 #include "link/traffic_log.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The pure parts of the console's history and of the traffic log.
+// The pure parts of the console's history and of the traffic log, and the log's file.
 class tst_ConsoleToolsText : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,11 @@ private slots:
     void historyKeepsLines();
     void historyKeepsTheLast100();
     void walkUpAndDown();
+    void logSize_data();
+    void logSize();
+    void logRefusesALink();
+    void logFileIsPrivate();
+    void logBegunAgainAtItsSize();
 };
 
 void tst_ConsoleToolsText::visibleText_data()
@@ -132,6 +140,91 @@ void tst_ConsoleToolsText::walkUpAndDown()
 
     walk.start({}, QStringLiteral("typed"));
     QCOMPARE(walk.older(), QStringLiteral("typed"));
+}
+
+void tst_ConsoleToolsText::logSize_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("bytes") << u"4096"_s << qint64(4096);
+    QTest::newRow("kibibytes") << u"64K"_s << qint64(64 * 1024);
+    QTest::newRow("mebibytes, lower case") << u"16m"_s << qint64(16 * 1024 * 1024);
+    QTest::newRow("gibibytes") << u"2G"_s << qint64(2) * 1024 * 1024 * 1024;
+    QTest::newRow("below 1K") << u"1000"_s << qint64(-1);
+    QTest::newRow("no number") << u"big"_s << qint64(-1);
+    QTest::newRow("a fraction") << u"1.5M"_s << qint64(-1);
+    QTest::newRow("negative") << u"-4K"_s << qint64(-1);
+    QTest::newRow("empty") << QString() << qint64(-1);
+}
+
+void tst_ConsoleToolsText::logSize()
+{
+    QFETCH(QString, text);
+    QTEST(ParseLogSize(text), "size");
+}
+
+// A link planted where the log is to go (in /tmp, by another user) is not followed: the
+// file it points at stays as it was.
+void tst_ConsoleToolsText::logRefusesALink()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"system-file"_s);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep\n");
+    file.close();
+    const QString link = dir.filePath(u"traffic.log"_s);
+    QVERIFY(QFile::link(target, link));
+
+    TrafficLog log;
+    QCOMPARE(log.start(link),
+             u"it is a symbolic link (to %1); a log is not written through a link"_s.arg(target));
+    QVERIFY(!log.isActive());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep\n"));
+}
+
+void tst_ConsoleToolsText::logFileIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"traffic.log"_s);
+    TrafficLog log;
+    QCOMPARE(log.start(path), QString());
+    QCOMPARE(log.write(u"one\n"_s), QString());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+    QVERIFY(QFileInfo(path).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // An existing log is appended to.
+    log.stop();
+    QCOMPARE(log.start(path), QString());
+    QCOMPARE(log.write(u"two\n"_s), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("one\ntwo\n"));
+}
+
+// At the size limit the file becomes FILE.1, the one before that is gone, and no entry is
+// cut in two or lost from the current pair.
+void tst_ConsoleToolsText::logBegunAgainAtItsSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"traffic.log"_s);
+    TrafficLog log;
+    QCOMPARE(log.start(path, 1024), QString());
+    const QString entry = QString(99, u'x') + u'\n';
+    for (int n = 0; n < 25; ++n) {
+        QCOMPARE(log.write(entry), QString());
+    }
+    // 2500 bytes: ten entries to a file, so FILE.1 holds ten and FILE the last five.
+    QFile current(path);
+    QFile previous(path + u".1"_s);
+    QVERIFY(current.open(QIODevice::ReadOnly) && previous.open(QIODevice::ReadOnly));
+    QCOMPARE(current.readAll(), entry.repeated(5).toLatin1());
+    QCOMPARE(previous.readAll(), entry.repeated(10).toLatin1());
+    QVERIFY(!QFileInfo::exists(path + u".2"_s));
+    QCOMPARE(log.path(), path);
 }
 
 QTEST_APPLESS_MAIN(tst_ConsoleToolsText)

@@ -33,7 +33,9 @@ public:
     [[nodiscard]] QProcessEnvironment environment() const
     {
         QProcessEnvironment env = m_variables;
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        if (withRuntimeDir) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        }
         // The sanitizer build's settings (suppressions of Qt's own leaks) reach the program too.
         const QProcessEnvironment test = QProcessEnvironment::systemEnvironment();
         for (const QString &name : test.keys()) {
@@ -47,8 +49,19 @@ public:
     void start(QProcess &process, const QStringList &args) const
     {
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(VORN6_PATH), m_config + args);
+        if (asUser.isEmpty()) {
+            process.start(QStringLiteral(VORN6_PATH), m_config + args);
+        } else {
+            process.start(QStringLiteral("setpriv"),
+                          asUser + QStringList{QStringLiteral(VORN6_PATH)} + m_config + args);
+        }
     }
+
+    // Without XDG_RUNTIME_DIR, as cron runs it.
+    bool withRuntimeDir = true;
+    // setpriv's options to run the program as another user; empty: as this one.
+    QStringList asUser;
+    [[nodiscard]] QString runtimeDir() const { return m_runtime.path(); }
 
     [[nodiscard]] JobResult run(const QStringList &args) const
     {
