@@ -14,5 +14,7 @@ void frmVorn6Main::wireLink()
     connect(Check2, &QCheckBox::toggled, this, &frmVorn6Main::Check2_Click);
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
+    // A dropped line shows at once, not at the next command.
+    connect(m_platform.port, &SerialPort::lostWhileIdle, this, &frmVorn6Main::ShowLinkState);
     wireOperatorLink();
 }

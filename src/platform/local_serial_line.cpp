@@ -6,6 +6,14 @@ LocalSerialLine::LocalSerialLine(const QString &path, QObject *parent) : SerialL
 {
     m_port.setPortName(path);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLine::received);
+    // A vanished device shows in the event loop as an error of the read notifier.
+    // The error stays set, for a wait that runs meanwhile to find it too.
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (isGone(error) && m_port.isOpen()) {
+            noteGone();
+            emit lost();
+        }
+    });
 }
 
 bool LocalSerialLine::open(int)
@@ -43,14 +51,23 @@ QString LocalSerialLine::reason() const
     return m_reason;
 }
 
-bool LocalSerialLine::waitFailed()
+bool LocalSerialLine::isGone(QSerialPort::SerialPortError error)
 {
     // Qt 6.4 reports a vanished device (USB unplugged, pty master closed) as ReadError.
-    const QSerialPort::SerialPortError error = m_port.error();
-    const bool gone = error != QSerialPort::TimeoutError && error != QSerialPort::NoError;
+    return error != QSerialPort::TimeoutError && error != QSerialPort::NoError;
+}
+
+void LocalSerialLine::noteGone()
+{
+    m_reason =
+        QStringLiteral("%1 went away (%2): is the adapter plugged in?").arg(m_path, m_port.errorString());
+}
+
+bool LocalSerialLine::waitFailed()
+{
+    const bool gone = isGone(m_port.error());
     if (gone) {
-        m_reason =
-            QStringLiteral("%1 went away (%2): is the adapter plugged in?").arg(m_path, m_port.errorString());
+        noteGone();
     }
     m_port.clearError();
     return gone;

@@ -26,6 +26,8 @@ public:
 private:
     // A wait that failed for another reason than its time running out: the device is gone.
     [[nodiscard]] bool waitFailed();
+    [[nodiscard]] static bool isGone(QSerialPort::SerialPortError error);
+    void noteGone();
 
     QSerialPort m_port;
     QString m_path;

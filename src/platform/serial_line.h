@@ -43,4 +43,7 @@ public:
 signals:
     // Bytes have arrived. Emitted inside waitForData too: nothing connected may read.
     void received();
+    // The line went away (device unplugged, connection closed) as the event loop found it,
+    // also while nothing waited on it. Emitted inside waitForData too: connect it queued.
+    void lost();
 };

@@ -77,6 +77,10 @@ bool SerialPort::openLine(int connectMsecs)
     close();
     m_line = makeLine(address());
     connect(m_line.get(), &SerialLine::received, this, &SerialPort::received);
+    // Queued: the line reports inside its own waits too, where it must not be closed.
+    connect(
+        m_line.get(), &SerialLine::lost, this,
+        [this, generation = m_generation] { noteLineLost(generation); }, Qt::QueuedConnection);
     if (!m_line->open(connectMsecs)) {
         m_failureReason = m_line->reason();
         m_line.reset();
@@ -89,6 +93,7 @@ bool SerialPort::openLine(int connectMsecs)
 
 void SerialPort::close()
 {
+    ++m_generation;
     if (m_line) {
         m_line->close();
         m_line.reset();
@@ -148,6 +153,15 @@ void SerialPort::waitForData(int msecs)
         markLost();
         sleepFor(deadline.remainingTime());
     }
+}
+
+void SerialPort::noteLineLost(quint64 generation)
+{
+    if (generation != m_generation || !m_line || m_lost) {
+        return;
+    }
+    markLost();
+    emit lostWhileIdle();
 }
 
 void SerialPort::markLost()

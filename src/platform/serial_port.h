@@ -58,8 +58,13 @@ public:
 signals:
     // Bytes have arrived. Emitted inside waitForData too: nothing connected may read.
     void received();
+    // The line was found lost while no command waited on it (isLost() is true now).
+    void lostWhileIdle();
 
 private:
+    // A loss the line reported from the event loop, for the line opened as generation.
+    void noteLineLost(quint64 generation);
+
     bool openLine(int connectMsecs);
     void markLost();
 
@@ -68,4 +73,6 @@ private:
     std::optional<DeviceAddress> m_address;
     QString m_failureReason;
     bool m_lost = false;
+    // Counts opens and closes: a loss reported by a line closed since is not this line's.
+    quint64 m_generation = 0;
 };

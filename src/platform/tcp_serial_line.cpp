@@ -9,6 +9,7 @@ TcpSerialLine::TcpSerialLine(QString host, quint16 port, QObject *parent)
     connect(&m_socket, &QTcpSocket::readyRead, this, &SerialLine::received);
     // The reason is kept when the connection closes while the window waits.
     connect(&m_socket, &QTcpSocket::disconnected, this, &TcpSerialLine::noteSocketFailure);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &SerialLine::lost);
 }
 
 QString TcpSerialLine::addressText() const

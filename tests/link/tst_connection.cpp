@@ -22,6 +22,7 @@ private slots:
     void version();
     void reopensClosedPort();
     void reopensLostPort();
+    void droppedLineShownWhileIdle();
     void buttonGoesOffline();
     void buttonGoesOnline();
     void markupInSystemName();
@@ -84,6 +85,9 @@ void tst_Connection::version_data()
                                               << 8;
     QTest::newRow("no MAIN") << "CPU 4"
                              << "MAINV0" << 6;
+    QTest::newRow("an escape sequence kept") << "MAIN\x1b[2J 5"
+                                             << "MAIN\x1b[2J 5\r\n"
+                                             << 8;
 }
 
 void tst_Connection::version()
@@ -134,6 +138,25 @@ void tst_Connection::reopensLostPort()
     QVERIFY(h.port.isOpen());
     verifyOnlineControls(h.w(), true);
     QVERIFY(h.w().MainCPUVersion.startsWith(QLatin1String("MAIN")));
+}
+
+// The simulator's pty goes away while the window waits for the operator: the button says so
+// within a second, before any command is sent.
+void tst_Connection::droppedLineShownWhileIdle()
+{
+    WindowFixture h(SystemKeys);
+    QVERIFY(h.goOnline());
+    QCOMPARE(h.w().cmdOnline->text(), QStringLiteral("Online"));
+    const QString device = h.sim.devicePath();
+    h.sim.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(h.w().cmdOnline->text(), QStringLiteral("LINK LOST"), 1000);
+    QCOMPARE(BackColour(h.w().cmdOnline), Colours::Amber);
+    QVERIFY2(h.w().cmdOnline->toolTip().contains(device + QLatin1String(" went away")),
+             qPrintable(h.w().cmdOnline->toolTip()));
+    QVERIFY(h.port.isLost());
+    QVERIFY(h.w().Online);
+    // No command was needed to see it.
+    QCOMPARE(h.w().lblError->text(), QString());
 }
 
 void tst_Connection::buttonGoesOffline()

@@ -326,8 +326,8 @@ void tst_DeviceServer::serverKilledWhileIdle_data()
 }
 
 // ser2net dies while the window waits for the operator: the window notices the closed
-// connection on its own, the next command shows the link lost, and once ser2net is back the
-// next command gets through with no click.
+// connection on its own and shows the link lost at once, and once ser2net is back the next
+// command gets through with no click.
 void tst_DeviceServer::serverKilledWhileIdle()
 {
     QFETCH(Mode, mode);
@@ -339,8 +339,14 @@ void tst_DeviceServer::serverKilledWhileIdle()
     frmVorn6Main &w = h.w();
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("Online"));
 
+    h.sim.mark();
     server.kill();
-    QTRY_VERIFY(!h.port.isOpen());
+    // The button says so within a second, with no command sent.
+    QTRY_COMPARE_WITH_TIMEOUT(w.cmdOnline->text(), QStringLiteral("LINK LOST"), 1000);
+    QVERIFY(!h.port.isOpen());
+    QVERIFY(!w.cmdOnline->toolTip().isEmpty());
+    QCOMPARE(w.lblError->text(), QString());
+    QCOMPARE(h.sim.linesSinceMark(), QStringList());
     QVERIFY(!w.SendCommand(QStringLiteral("VER")));
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
     QCOMPARE(w.cmdOnline->text(), QStringLiteral("LINK LOST"));
