@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
     xvfb xauth xdotool imagemagick
     python3 python3-serial python3-websocket chromium
-    ser2net
+    ser2net stress-ng
     clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
     librsvg2-bin desktop-file-utils appstream dpkg-dev poppler-utils
 )

@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "app/window_placement.h"
+#include "common/control_pictures.h"
 #include "common/number_text.h"
 #include "files/frm_compare.h"
 #include "link/frm_verbose.h"
@@ -77,7 +78,8 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
         if (reading == TableAtStartUp::Read) {
             SyncWithVornSix();
         }
-        lblError->setText(MainCPUVersion);
+        // The answer's own line end is no part of what the label shows.
+        lblError->setText(ControlPictures(MainCPUVersion.trimmed(), false));
     }
     List1->setFocus();
     return true;

@@ -58,8 +58,12 @@ QStringList frmVorn6Main::WindowTableRecords() const
     return records;
 }
 
-bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &Differences)
+bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &AllDifferences)
 {
+    // An output that Vorn6.ini does not configure has no row: it is neither sent nor undone,
+    // and the comparison goes on listing it as not loaded.
+    QList<RouteDifference> Differences = AllDifferences;
+    Differences.removeIf([](const RouteDifference &d) { return d.output < 1; });
     if (m_readingTable || Differences.isEmpty()) {
         return !m_readingTable;
     }
@@ -79,9 +83,6 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
     bool grouped = false;
     for (int i = 0; i < loaded; ++i) {
         const RouteDifference &d = Differences.at(i);
-        if (d.output < 1) {
-            continue;
-        }
         if (d.fileRoute.isEmpty()) {
             LocalMaps.set(d.output, QString());
         }

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString routeText(const QString &route, const QList<NamedAddress> &inputs)
@@ -107,10 +109,10 @@ void frmCompare::Compare()
     lstDifferences->clear();
     for (const RouteDifference &d : std::as_const(m_differences)) {
         const QString number = d.output > 0 ? QString::number(d.output) : QStringLiteral("-");
-        const QString name =
-            d.output > 0
-                ? d.name
-                : QStringLiteral("not configured (unit %1, channel %2)").arg(d.outUnit).arg(d.outChannel);
+        const QString name = d.output > 0 ? d.name
+                                          : QStringLiteral("not configured: not loaded (unit %1, channel %2)")
+                                                .arg(d.outUnit)
+                                                .arg(d.outChannel);
         auto *item = new QTreeWidgetItem(
             {number, name, routeText(d.tableRoute, layout.inputs), routeText(d.fileRoute, layout.inputs)});
         lstDifferences->addTopLevelItem(item);
@@ -118,14 +120,24 @@ void frmCompare::Compare()
     lstDifferences->resizeColumnToContents(0);
     lstDifferences->setColumnWidth(1, 170);
     lstDifferences->setColumnWidth(2, 200);
+    const auto unconfigured = std::count_if(m_differences.cbegin(), m_differences.cend(),
+                                            [](const RouteDifference &d) { return d.output < 1; });
+    const qsizetype loadable = m_differences.size() - unconfigured;
     if (m_differences.isEmpty()) {
         lblCompareResult->setText(
             QStringLiteral("The table and %1 are equal.").arg(ParseFilename(m_tallyFile)));
     } else {
-        lblCompareResult->setText(QStringLiteral("%1 output(s) differ.").arg(m_differences.size()));
+        QString result =
+            loadable > 0
+                ? QStringLiteral("%1 output(s) differ.").arg(loadable)
+                : QStringLiteral("Every configured output agrees with %1.").arg(ParseFilename(m_tallyFile));
+        if (unconfigured > 0) {
+            result += QStringLiteral(" %1 not configured: not loaded.").arg(unconfigured);
+        }
+        lblCompareResult->setText(result);
         lstDifferences->setCurrentItem(lstDifferences->topLevelItem(0));
     }
-    cmdLoadDifferences->setEnabled(!m_differences.isEmpty());
+    cmdLoadDifferences->setEnabled(loadable > 0);
 }
 
 void frmCompare::cmdLoadDifferences_Click()

@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "app/shape_lamp.h"
+#include "common/control_pictures.h"
 #include "link/answer_line.h"
 #include "link/frm_verbose.h"
 #include "link/traffic_log.h"
@@ -53,7 +54,7 @@ bool frmVorn6Main::SendCommand(const QString &CommandString)
         const QString note = ExchangeNote(arrived, m_answerComplete);
         Verbose->txtIBuffer->setPlainText(m_platform.clock->timeOfDay() +
                                           (note.isEmpty() ? QString() : QLatin1String("  ") + note) +
-                                          QLatin1String("\r\n") + IBuffer);
+                                          QLatin1String("\r\n") + ControlPictures(IBuffer, true));
     }
     return arrived;
 }

@@ -332,7 +332,7 @@ void tst_StartUp::deviceAnswers()
     QVERIFY(w.isVisible());
     QVERIFY(w.Online);
     QVERIFY(w.MainCPUVersion.startsWith(QLatin1String("MAIN")));
-    QCOMPARE(w.lblError->text(), w.MainCPUVersion);
+    QCOMPARE(w.lblError->text(), w.MainCPUVersion.trimmed());
     QCOMPARE(w.lblFileName->text(), QString());
     QVERIFY(!w.DownloadActive);
     QCOMPARE(w.List1->selectedRow(), 0);

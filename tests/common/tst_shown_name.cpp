@@ -1,3 +1,4 @@
+#include "common/control_pictures.h"
 #include "common/shown_name.h"
 
 #include <QTest>
@@ -9,6 +10,8 @@ class tst_ShownName : public QObject
 private slots:
     void name_data();
     void name();
+    void controlPictures_data();
+    void controlPictures();
 };
 
 void tst_ShownName::name_data()
@@ -44,6 +47,29 @@ void tst_ShownName::name()
 {
     QFETCH(QString, configured);
     QTEST(ShownName(configured), "shown");
+}
+
+void tst_ShownName::controlPictures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keepLineBreaks");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << "MAIN V207" << false << "MAIN V207";
+    QTest::newRow("escape sequence") << "MAIN\x1b[1mV2" << false << QString::fromUtf8("MAIN\u241b[1mV2");
+    QTest::newRow("line breaks in a label") << "MAIN V7\r\n"
+                                            << false << QString::fromUtf8("MAIN V7\u240d\u240a");
+    QTest::newRow("line breaks in the console")
+        << "VER\r\n\tMAIN\x07\r\n." << true << QString::fromUtf8("VER\r\n\tMAIN\u2407\r\n.");
+    QTest::newRow("NUL and DEL") << QString(QStringLiteral("a\x7f")).insert(1, QChar(0)) << true
+                                 << QString::fromUtf8("a\u2400\u2421");
+}
+
+void tst_ShownName::controlPictures()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, keepLineBreaks);
+    QTEST(ControlPictures(text, keepLineBreaks), "shown");
 }
 
 QTEST_GUILESS_MAIN(tst_ShownName)

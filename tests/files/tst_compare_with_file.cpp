@@ -24,6 +24,7 @@ private slots:
     void equalTables();
     void offlineLoadChangesOnlyTheWindowsTable();
     void loadStopsAtARouteTheDeviceDidNotTake();
+    void unconfiguredOutputIsNotLoaded();
 };
 
 namespace {
@@ -120,6 +121,42 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
     QTest::keyClick(compare, Qt::Key_Escape);
     QTRY_VERIFY(!w.CompareWindow);
     QVERIFY(h.dialogs.allAnswersUsed());
+}
+
+// An output that Vorn6.ini does not configure is listed, never sent, and not in the undo
+// step: what goes out, what is listed afterwards and what undo covers are one set.
+void tst_CompareWithFile::unconfiguredOutputIsNotLoaded()
+{
+    Files files;
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), files.write("device.vn6", DeviceTable)});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    w.SyncWithVornSix();
+    h.sim.mark();
+    frmCompare *compare =
+        compareWith(h, files.write("diff.vn6", DifferentFile + "[9][9][1][1][1][0][0][0]\r\n"));
+    QVERIFY(compare);
+    const QString unconfigured = u"- | not configured: not loaded (unit 9, channel 9) | (no route) | Mic 1"_s;
+    QCOMPARE(rows(compare->lstDifferences),
+             (QStringList{u"2 | Cam 2 | Mic 2 | Mic 3"_s, u"3 | Cam 3 | Mic 3 | (no route)"_s,
+                          u"5 | Cam 5 | (no route) | Mic 4 || Mic 3"_s, unconfigured}));
+    QCOMPARE(compare->lblCompareResult->text(), u"3 output(s) differ. 1 not configured: not loaded."_s);
+
+    QTest::mouseClick(compare->cmdLoadDifferences, Qt::LeftButton);
+    QTRY_COMPARE(h.sim.linesSinceMark(),
+                 (QStringList{u"Map 3 5 2 1\\r\\n"_s, u"Res 3  6\\r\\n"_s, u"ClrMap 3  6\\r\\n"_s,
+                              u"Map 4 2 2 2\\r\\n"_s, u"OR 4 2 2 1\\r\\n"_s}));
+    QCOMPARE(rows(compare->lstDifferences), QStringList{unconfigured});
+    QCOMPARE(compare->lblCompareResult->text(),
+             u"Every configured output agrees with diff.vn6. 1 not configured: not loaded."_s);
+    QVERIFY(!compare->cmdLoadDifferences->isEnabled());
+    QVERIFY(h.dialogs.shown().isEmpty());
+
+    h.sim.mark();
+    QCOMPARE(w.RouteUndo->count(), 1);
+    w.RouteUndo->undo();
+    QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Res 4  2\\r\\n"_s, u"ClrMap 4  2\\r\\n"_s,
+                                                      u"Map 3 6 2 1\\r\\n"_s, u"Map 3 5 1 2\\r\\n"_s}));
 }
 
 void tst_CompareWithFile::equalTables()
