@@ -6,6 +6,8 @@
 #include "platform/serial_port.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "server/serve_job.h"
+#include "server/serve_line.h"
 #include "widgets/qt_dialogs.h"
 
 #include <QApplication>
@@ -19,6 +21,17 @@ int main(int argc, char *argv[])
 {
     // Before any GUI object: --help, --version, usage errors and the jobs need no display.
     const QStringList arguments = ArgumentList(argc, argv);
+    if (NamesServe(arguments)) {
+        const ServeLine line = ParseServeLine(arguments);
+        if (!line.errorText.isEmpty()) {
+            std::fprintf(stderr, "vorn6: %s\n\n%s", qPrintable(line.errorText),
+                         qPrintable(SubcommandHelpText()));
+            return ExitStatus::Usage;
+        }
+        if (!line.addOperator.isEmpty()) {
+            return AddOperator(line);
+        }
+    }
     if (NamesSubcommand(arguments)) {
         const SubcommandLine line = ParseSubcommandLine(arguments);
         if (!line.errorText.isEmpty()) {

@@ -51,9 +51,33 @@ constexpr std::array<JobOption, 3> JobFileOptions{{{"from", SubcommandLine::Job:
                                                    {"pdf", SubcommandLine::Job::Export},
                                                    {"to", SubcommandLine::Job::Import}}};
 
-// Where the job's name stands: the first argument after the program name that is neither
-// an option nor the value of --config or --device; -1 when there is none.
-qsizetype jobIndex(const QStringList &arguments)
+const JobName *jobOf(const QStringList &arguments)
+{
+    const qsizetype i = SubcommandIndex(arguments);
+    return i < 0 ? nullptr : findJob(arguments.at(i));
+}
+
+SubcommandLine failed(SubcommandLine line, const QString &why)
+{
+    line.errorText = why;
+    return line;
+}
+
+// "vorn6 backup --help" asks for the help, not for a backup.
+bool asksForHelp(const QStringList &arguments)
+{
+    for (const QString &word : arguments) {
+        if (word == QLatin1String("-h") || word == QLatin1String("--help") ||
+            word == QLatin1String("-help")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+qsizetype SubcommandIndex(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &word = arguments.at(i);
@@ -72,30 +96,15 @@ qsizetype jobIndex(const QStringList &arguments)
     return -1;
 }
 
-const JobName *jobOf(const QStringList &arguments)
-{
-    const qsizetype i = jobIndex(arguments);
-    return i < 0 ? nullptr : findJob(arguments.at(i));
-}
-
-SubcommandLine failed(SubcommandLine line, const QString &why)
-{
-    line.errorText = why;
-    return line;
-}
-
-} // namespace
-
 bool NamesSubcommand(const QStringList &arguments)
 {
-    // "vorn6 backup --help" asks for the help, not for a backup.
-    for (const QString &word : arguments) {
-        if (word == QLatin1String("-h") || word == QLatin1String("--help") ||
-            word == QLatin1String("-help")) {
-            return false;
-        }
-    }
-    return jobOf(arguments) != nullptr;
+    return !asksForHelp(arguments) && jobOf(arguments) != nullptr;
+}
+
+bool NamesServe(const QStringList &arguments)
+{
+    const qsizetype i = SubcommandIndex(arguments);
+    return !asksForHelp(arguments) && i >= 0 && arguments.at(i) == QLatin1String("serve");
 }
 
 SubcommandLine ParseSubcommandLine(const QStringList &arguments)
@@ -103,7 +112,8 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     SubcommandLine line;
     const JobName *job = jobOf(arguments);
     if (job == nullptr) {
-        return failed(line, QStringLiteral("no job named: backup, restore, compare, send, export or import"));
+        return failed(
+            line, QStringLiteral("no job named: backup, restore, compare, send, export, import or serve"));
     }
     line.job = job->job;
     const QString jobWord = QLatin1String(job->word);
@@ -128,7 +138,7 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     }
     // The job's name is taken out so that "--" before a COMMAND that starts with "-" works.
     QStringList rest = arguments;
-    rest.removeAt(jobIndex(arguments));
+    rest.removeAt(SubcommandIndex(arguments));
     if (!parser.parse(rest)) {
         return failed(line, jobWord + QLatin1String(": ") + parser.errorText());
     }
@@ -229,6 +239,10 @@ QString SubcommandHelpText()
         "         [--to FILE.vn6]    write its routes to a tally matrix file; send nothing\n"
         "  --verbose                 show the reading's progress also when stderr is not a\n"
         "                            terminal\n"
+        "  serve --web-operators FILE --add-operator NAME\n"
+        "                            add NAME to FILE, who may then sign in on the router\n"
+        "                            server's web page and take routes: the password is\n"
+        "                            asked twice without echo; no device is needed\n"
         "Exit status: 0 done (compare: the tables agree); 1 a device or file failure,\n"
         "(compare, restore, import) the tables differ, or (import) rows of the file are\n"
         "faulty; 2 a usage error; 3 a running Vorn Six window holds the serial line; 130\n"

@@ -49,6 +49,13 @@ constexpr int Interrupted = 130; // SIGINT or SIGTERM
 // True when the first argument after the program name names a job.
 [[nodiscard]] bool NamesSubcommand(const QStringList &arguments);
 
+// True when the first argument after the program name that is no option is "serve".
+[[nodiscard]] bool NamesServe(const QStringList &arguments);
+
+// Where the job's name stands: the first argument after the program name that is neither
+// an option nor the value of one of the shared options; -1 when there is none.
+[[nodiscard]] qsizetype SubcommandIndex(const QStringList &arguments);
+
 // arguments: the whole argument list, program name first, the job's name second.
 [[nodiscard]] SubcommandLine ParseSubcommandLine(const QStringList &arguments);
 
