@@ -30,7 +30,7 @@
 class TrafficLog
 {
 public:
-    static constexpr qint64 DefaultMaxSize = 16 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxSize = qint64{16} * 1024 * 1024;
 
     // Opens path for appending; returns why it cannot be written, or "" when logging.
     [[nodiscard]] QString start(const QString &path, qint64 maxSize = DefaultMaxSize);
