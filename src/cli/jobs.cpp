@@ -221,9 +221,10 @@ private:
     // The records of a tally matrix file, or false and a failure reported.
     bool readFile(QStringList &records, int &status) { return readTallyFile(path(), records, status); }
 
-    bool readTallyFile(const QString &tallyFile, QStringList &records, int &status)
+    bool readTallyFile(const QString &tallyFile, QStringList &records, int &status,
+                       RecordCheck check = RecordCheck::Sendable)
     {
-        const TallyFileContents file = ReadTallyFile(tallyFile);
+        const TallyFileContents file = ReadTallyFile(tallyFile, check);
         if (!file.error.isEmpty()) {
             status =
                 fail(QStringLiteral("File Error: The tally matrix file %1 cannot be read: %2.")
@@ -360,7 +361,8 @@ private:
             }
             tellConfigWarning();
             const QString from = QFileInfo(m_line.from).absoluteFilePath();
-            if (!readTallyFile(from, records, status)) {
+            // Nothing is sent: a route of a mode no command sends is written as it is.
+            if (!readTallyFile(from, records, status, RecordCheck::Form)) {
                 return status;
             }
             source = QLatin1String("the file ") + from;
@@ -408,15 +410,18 @@ private:
             return status;
         }
         const SheetImport sheet = ImportRouteSheet(table, layout);
-        if (!sheet.problems.isEmpty()) {
-            for (const SheetProblem &problem : sheet.problems) {
+        // Written to a file, a route is kept as it is; sent, it must be one a command sends.
+        if (const QList<SheetProblem> problems =
+                m_line.to.isEmpty() ? SheetLoadProblems(sheet) : sheet.problems;
+            !problems.isEmpty()) {
+            for (const SheetProblem &problem : problems) {
                 ReportOnTerminal(QLatin1String("import: ") + TerminalText(SheetProblemText(problem)));
             }
             return fail(
                 QStringLiteral("import: %1 was not loaded: %2 of its rows cannot be; nothing was sent "
                                "and no route was changed")
                     .arg(path())
-                    .arg(sheet.problems.size()));
+                    .arg(problems.size()));
         }
         if (!m_line.to.isEmpty()) {
             const QString target = QFileInfo(m_line.to).absoluteFilePath();

@@ -104,8 +104,11 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
         const RouteDifference &stopped = Differences.at(loaded);
         ShowFileMessage(
             QStringLiteral("Load Stopped"),
-            QStringLiteral("Loading the differences from %1 stopped at %2, which the device did not "
-                           "accept.\n%3 of the %4 differing outputs were loaded; the rest were not.")
+            QStringLiteral(
+                "Loading the differences from %1 stopped at %2, which the device did not "
+                "confirm: it gave no whole answer, so it may hold either route; the output shows "
+                "\"?\" until the device is asked.\n%3 of the %4 differing outputs were loaded; the "
+                "rest were not.")
                 .arg(TallyFile,
                      stopped.name.isEmpty()
                          ? QStringLiteral("unit %1, channel %2").arg(stopped.outUnit).arg(stopped.outChannel)

@@ -1,7 +1,6 @@
 #include "files/route_sheet_import.h"
 
 #include "files/route_sheet.h"
-#include "files/tally_records.h"
 #include "routing/route_cells.h"
 #include "routing/route_string.h"
 
@@ -273,10 +272,13 @@ std::optional<QString> routeKind(const QString &cell)
     return std::nullopt;
 }
 
-bool isRouteString(const QString &text)
+// Why a route string cell does not hold a route string; "" when it does.
+QString routeStringFault(const QString &text)
 {
-    return IsSavedRouteForm(text) &&
-           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+    if (!std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; })) {
+        return QStringLiteral("it holds a character no route string has");
+    }
+    return RouteStringFault(text);
 }
 
 class SheetReader
@@ -383,9 +385,9 @@ private:
         if (routeString.isEmpty()) {
             return std::nullopt;
         }
-        if (!isRouteString(routeString)) {
-            problems.append(
-                QStringLiteral("the route string %1 is not a route string").arg(quoted(routeString)));
+        if (const QString fault = routeStringFault(routeString); !fault.isEmpty()) {
+            problems.append(QStringLiteral("the route string %1 is not a route string: %2")
+                                .arg(quoted(routeString), fault));
             return std::nullopt;
         }
         return ParseRouteString(routeString);
@@ -553,6 +555,20 @@ QString SheetProblemText(const SheetProblem &problem)
 {
     return problem.line > 0 ? QStringLiteral("line %1: %2").arg(QString::number(problem.line), problem.reason)
                             : problem.reason;
+}
+
+QList<SheetProblem> SheetLoadProblems(const SheetImport &sheet)
+{
+    QList<SheetProblem> problems = sheet.problems;
+    for (const SheetRoute &route : sheet.routes) {
+        if (const QString fault = RouteRecordFault(route.route); !route.route.isEmpty() && !fault.isEmpty()) {
+            problems.append({route.line, QStringLiteral("the route %1 cannot be loaded as it is written: %2")
+                                             .arg(quoted(route.route), fault)});
+        }
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const SheetProblem &a, const SheetProblem &b) { return a.line < b.line; });
+    return problems;
 }
 
 QStringList SheetLoadRecords(const SheetImport &sheet, bool fullLoad)

@@ -48,6 +48,11 @@ struct SheetImport
 // "line 4: no output is named "Cam 9"".
 [[nodiscard]] QString SheetProblemText(const SheetProblem &problem);
 
+// The problems that keep the sheet from being loaded or written as a tally matrix file:
+// its faulty rows and the rows whose route the route commands cannot send as written (an
+// unlisted route, whose mode is none of single, AND and OR), in line order.
+[[nodiscard]] QList<SheetProblem> SheetLoadProblems(const SheetImport &sheet);
+
 // The records a load of the sheet sends, in row order. A row of no route becomes the
 // record of no input for its output, which the route commands send as a clear; a full
 // load leaves those out, its "Init" having cleared every route.

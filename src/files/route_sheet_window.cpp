@@ -80,24 +80,25 @@ void frmVorn6Main::ImportFromCsv()
     }
     const CsvTable table = ReadCsvFile(path);
     const SheetImport sheet = ImportRouteSheet(table, WindowRoutingLayout(*this));
+    const QList<SheetProblem> problems = SheetLoadProblems(sheet);
     if (!table.error.isEmpty()) {
         ShowFileMessage(
             QStringLiteral("File Error"),
             QStringLiteral("%1 cannot be imported: %2.\nNothing was sent and no route was changed.")
                 .arg(path, table.error));
-    } else if (!sheet.problems.isEmpty()) {
+    } else if (!problems.isEmpty()) {
         QStringList lines;
-        for (const SheetProblem &problem : sheet.problems.mid(0, ShownProblems)) {
+        for (const SheetProblem &problem : problems.mid(0, ShownProblems)) {
             lines.append(SheetProblemText(problem));
         }
-        if (sheet.problems.size() > ShownProblems) {
-            lines.append(QStringLiteral("… and %1 more").arg(sheet.problems.size() - ShownProblems));
+        if (problems.size() > ShownProblems) {
+            lines.append(QStringLiteral("… and %1 more").arg(problems.size() - ShownProblems));
         }
         ShowFileMessage(
             QStringLiteral("Import Refused"),
             QStringLiteral("%1 was not imported: %2 of its rows cannot be.\nNothing was sent and no "
                            "route was changed.\n\n%3")
-                .arg(path, QString::number(sheet.problems.size()), lines.join(u'\n')));
+                .arg(path, QString::number(problems.size()), lines.join(u'\n')));
     } else {
         const QStringList records = SheetLoadRecords(sheet, false);
         if (LoadRouteRecords(path, records, QStringLiteral("Part")) == LoadEnd::Loaded && Online) {

@@ -165,7 +165,9 @@ frmVorn6Main::LoadEnd frmVorn6Main::LoadRouteRecords(const QString &TallyFile, c
                    : QStringLiteral("Records 1 to %1 were loaded; the rest of the file was not.").arg(k);
         ShowFileMessage(
             QStringLiteral("Load Stopped"),
-            QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not accept: %4\n%5")
+            QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not confirm: %4\nIt "
+                           "gave no whole answer, so it may hold this route or the one before; the output "
+                           "shows \"?\" until the device is asked.\n%5")
                 .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile),
                      records.at(k).left(ShownRecordLength), loaded));
     } else if (recordsInFile > MaxLoadRecords) {

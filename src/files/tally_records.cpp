@@ -1,6 +1,7 @@
 #include "files/tally_records.h"
 
 #include "files/safe_write.h"
+#include "routing/route_string.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,8 @@ namespace {
 
 // Far beyond 1000 records of route strings: anything larger is not a tally matrix file.
 constexpr qint64 MaxTallyFileBytes = qint64(4) * 1024 * 1024;
-// Enough of a refused line to recognise it in the message.
-constexpr qsizetype ShownLineLength = 80;
+// Enough of a refused record to recognise it in the message.
+constexpr qsizetype ShownRecordLength = 80;
 
 qsizetype skipBlanks(const QString &line, qsizetype pos)
 {
@@ -77,34 +78,18 @@ QStringList TallyRecords(const QByteArray &bytes)
     return records;
 }
 
-bool IsSavedRouteForm(const QString &record)
-{
-    if (!record.startsWith(u'[')) {
-        return false;
-    }
-    const qsizetype close = record.indexOf(u']');
-    if (close < 0) {
-        return false;
-    }
-    const QString unit = record.mid(1, close - 1).trimmed();
-    if (unit.isEmpty() ||
-        !std::all_of(unit.cbegin(), unit.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        return false;
-    }
-    bool ok = false;
-    const int value = unit.toInt(&ok);
-    // A run of digits too long for a number is no unit either.
-    return ok && value > 0;
-}
-
-ForeignLine FirstForeignLine(const QByteArray &bytes)
+FaultyRecord FirstFaultyRecord(const QByteArray &bytes, RecordCheck check)
 {
     const QStringList lines = textLines(bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringList records;
         readLineRecords(lines.at(i), records);
-        if (!std::all_of(records.cbegin(), records.cend(), IsSavedRouteForm)) {
-            return {int(i + 1), lines.at(i)};
+        for (const QString &record : std::as_const(records)) {
+            QString reason =
+                check == RecordCheck::Sendable ? RouteRecordFault(record) : RouteStringFault(record);
+            if (!reason.isEmpty()) {
+                return {int(i + 1), record, reason};
+            }
         }
     }
     return {};
@@ -128,7 +113,7 @@ bool HoldsBinaryData(const QByteArray &bytes)
     });
 }
 
-TallyFileContents ReadTallyFile(const QString &path)
+TallyFileContents ReadTallyFile(const QString &path, RecordCheck check)
 {
     const QFileInfo info(path);
     if (info.isDir()) {
@@ -156,11 +141,11 @@ TallyFileContents ReadTallyFile(const QString &path)
         return {{}, QStringLiteral("it holds binary data, not route strings")};
     }
     // A file of another kind, picked by mistake, must not clear the system.
-    const ForeignLine foreign = FirstForeignLine(bytes);
-    if (foreign.number > 0) {
+    const FaultyRecord faulty = FirstFaultyRecord(bytes, check);
+    if (faulty.line > 0) {
         return {{},
-                QStringLiteral("line %1 is not a route string: \"%2\"")
-                    .arg(QString::number(foreign.number), foreign.text.left(ShownLineLength))};
+                QStringLiteral("line %1 is not a route string: \"%2\": %3")
+                    .arg(QString::number(faulty.line), faulty.record.left(ShownRecordLength), faulty.reason)};
     }
     QStringList records = TallyRecords(bytes);
     if (records.isEmpty()) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // A tally matrix file: plain 8-bit text, one route string per record, every record
 // followed by CR LF, no header.
 
@@ -19,18 +21,23 @@ inline const QString TallyFileFilter = QStringLiteral("Vorn Six Tally(*.vn6)|*.v
 // The bytes of a file holding the records in order: each one, unchanged, then CR LF.
 [[nodiscard]] QByteArray TallyFileBytes(const QStringList &records);
 
-// True for a record in the form Save writes: it begins with "[" and its first field, the
-// output unit, is a whole number above 0 (blanks around it allowed, as in a hand edit).
-[[nodiscard]] bool IsSavedRouteForm(const QString &record);
-
-// The first line (counted from 1) holding a record that is not in the form Save writes;
-// number 0 when every record is.
-struct ForeignLine
+// How strictly the records of a file are checked (routing/route_string.h): as a load sends
+// them (RouteRecordFault), or, where nothing is sent, in their form (RouteStringFault).
+enum class RecordCheck : uint8_t
 {
-    int number = 0;
-    QString text;
+    Sendable,
+    Form,
 };
-[[nodiscard]] ForeignLine FirstForeignLine(const QByteArray &bytes);
+
+// The first record (its line counted from 1) that fails the check, with the reason; line 0
+// when every record passes.
+struct FaultyRecord
+{
+    int line = 0;
+    QString record;
+    QString reason;
+};
+[[nodiscard]] FaultyRecord FirstFaultyRecord(const QByteArray &bytes, RecordCheck check);
 
 // True when the bytes hold control characters that no text file has (NUL and the like).
 [[nodiscard]] bool HoldsBinaryData(const QByteArray &bytes);
@@ -45,9 +52,9 @@ struct TallyFileContents
 };
 
 // Reads a whole tally matrix file, then closes it. Folders, devices, over-large files,
-// binary files, files with a record that is not a route string and files without any
-// route are refused with a reason rather than read.
-[[nodiscard]] TallyFileContents ReadTallyFile(const QString &path);
+// binary files, files with a record that fails the check (FirstFaultyRecord) and files
+// without any route are refused with a reason rather than read.
+[[nodiscard]] TallyFileContents ReadTallyFile(const QString &path, RecordCheck check = RecordCheck::Sendable);
 
 // The records written as WriteWholeFile (files/safe_write.h) writes: whole or not at all,
 // over a regular file only, which keeps its permissions.

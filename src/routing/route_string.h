@@ -24,6 +24,17 @@ struct RouteFields
 // A missing field or one without a number reads 0; a ninth and later "[" is ignored.
 [[nodiscard]] RouteFields ParseRouteString(QStringView text);
 
+// Why a text is not a route string in the form the device and Save write: eight bracketed
+// whole numbers, blanks allowed around and between them, each held within the three
+// characters the parser reads (so -99..999, leading zeros allowed), the output unit above
+// 0, nothing but blanks after the last "]". Empty when it is one. Names the field and says
+// what is wrong with it: "field 3 (input unit) is "X", not a whole number".
+[[nodiscard]] QString RouteStringFault(QStringView text);
+
+// RouteStringFault, and beyond it what a load must be able to send as written: the map
+// enable field 0 or 1 and the boolean mode 0, 1 or 2.
+[[nodiscard]] QString RouteRecordFault(QStringView text);
+
 // "[OU][OC][IU][IC][1][0][0][0]" in plain decimal.
 [[nodiscard]] QString ComposeSingleRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit,
                                          int16_t inChannel);

@@ -89,6 +89,8 @@ private slots:
     void restoreThenCompareAgree();
     void compareListsExactlyTheChangedOutputs();
     void restoreStopsAtARefusedRoute();
+    void restoreRefusesAFaultyRecord_data();
+    void restoreRefusesAFaultyRecord();
     void dryRunPrintsTheLoadAndSendsNothing();
     void skippedUnitsNamedOnStderr();
     void configProblemNamed_data();
@@ -356,12 +358,51 @@ void tst_Jobs::restoreStopsAtARefusedRoute()
 
     QCOMPARE(restore.exitCode, 1);
     QVERIFY2(restore.err.contains(QStringLiteral("Load Stopped: ")), qPrintable(restore.err));
-    QVERIFY2(restore.err.contains(QStringLiteral("record 3 of 4, which the device did not accept: "
+    QVERIFY2(restore.err.contains(QStringLiteral("record 3 of 4, which the device did not confirm: "
                                                  "[4][2][1][1][1][0][0][0]")),
              qPrintable(restore.err));
     const QStringList lines = f.harness.sim.receivedLines();
     QCOMPARE(lines.last(), QStringLiteral("Map 4 2 1 1\\r\\n"));
     QVERIFY(!lines.contains(QStringLiteral("Comp\\r\\n")));
+}
+
+void tst_Jobs::restoreRefusesAFaultyRecord_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a letter for the input unit")
+        << QByteArray("[3][5][X][1][1][0][0][0]")
+        << QStringLiteral(R"(field 3 (input unit) is "X", not a whole number)");
+    QTest::newRow("a letter for the second input channel")
+        << QByteArray("[3][5][1][5][1][2][X][1]")
+        << QStringLiteral(R"(field 7 (second input channel) is "X", not a whole number)");
+    QTest::newRow("four fields") << QByteArray("[3][5][1][1]") << QStringLiteral("it holds 4 fields, not 8");
+    QTest::newRow("mode 9") << QByteArray("[3][5][1][1][1][2][2][9]")
+                            << QStringLiteral(
+                                   "field 8 (boolean mode) is 9, not 0 (single), 1 (AND) or 2 (OR)");
+}
+
+// A record that the route parser would read as another route is refused before the job
+// goes online: nothing is sent, and the job fails naming its line.
+void tst_Jobs::restoreRefusesAFaultyRecord()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, why);
+    StudioJob f(DeviceTable);
+    f.harness.port.close();
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    QVERIFY(writeBytes(approved, ApprovedFile.first(52) + record + "\r\n" + ApprovedFile.mid(52)));
+
+    for (const QString &job : {QStringLiteral("restore"), QStringLiteral("compare")}) {
+        const JobResult run = f.program.run({job, approved});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("vorn6: File Error: The tally matrix file %1 cannot be read: line 3 is not "
+                                "a route string: \"%2\": %3.\n")
+                     .arg(approved, QString::fromLatin1(record), why));
+    }
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList());
+    QCOMPARE(f.harness.sim.tableEntries(), routes(DeviceTable));
 }
 
 void tst_Jobs::dryRunPrintsTheLoadAndSendsNothing()

@@ -102,6 +102,7 @@ private slots:
     void importLoadsTheRoutesAndChecksThem();
     void fullImportAsksAndClearsFirst();
     void faultyRowsAreNamedAndNothingIsSent();
+    void unlistedRouteIsWrittenButNotSent();
     void printedSheetShowsEveryOutput();
 };
 
@@ -231,6 +232,30 @@ void tst_SheetJobs::fullImportAsksAndClearsFirst()
                                 QStringLiteral("Uenable  2\\r\\n"), QStringLiteral("Map 3 5 2 1\\r\\n")}) +
                        readingLines(1));
     QCOMPARE(f.harness.sim.tableEntries(), QStringList{QStringLiteral("[3][5][2][1][1][0][0][0]")});
+}
+
+// No route command sends the unlisted route as it is written: a load of the sheet would
+// send it as an OR. Written to a tally matrix file it is kept as it is.
+void tst_SheetJobs::unlistedRouteIsWrittenButNotSent()
+{
+    JobFixture f(IniKeys, QByteArray());
+    f.harness.port.close();
+    const QString table = f.path(QStringLiteral("table.vn6"));
+    QVERIFY(writeBytes(table, TableFile));
+    const QString csv = f.path(QStringLiteral("table.csv"));
+    QCOMPARE(f.program.run({QStringLiteral("export"), csv, QStringLiteral("--from"), table}).exitCode, 0);
+
+    const JobResult job = f.program.run({QStringLiteral("import"), csv});
+    QCOMPARE(job.exitCode, 1);
+    QCOMPARE(
+        job.err.split(u'\n', Qt::SkipEmptyParts),
+        QStringList({QStringLiteral("vorn6: import: line 6: the route \"[4][2][1][2][1][2][2][3]\" cannot be "
+                                    "loaded as it is written: field 8 (boolean mode) is 3, not 0 (single), "
+                                    "1 (AND) or 2 (OR)"),
+                     QStringLiteral("vorn6: import: %1 was not loaded: 1 of its rows cannot be; nothing was "
+                                    "sent and no route was changed")
+                         .arg(csv)}));
+    QCOMPARE(f.harness.sim.receivedLines(), QStringList());
 }
 
 void tst_SheetJobs::faultyRowsAreNamedAndNothingIsSent()

@@ -40,7 +40,7 @@ struct TableEntry
 {
     QString text;
     Output output;
-    bool fileRecord = true; // a load takes it from a file: "[" first, an output unit above 0
+    bool fileRecord = true; // a load takes it from a file: a route string whose fields are read whole
 };
 
 inline QStringList Texts(const QList<TableEntry> &table)
@@ -98,7 +98,7 @@ inline QList<TableEntry> HandEditedTable()
     return {{u"[1][1][1][2][1][0][0][0]"_s, {1, 1}},
             {u"  [ 1][002][1][3][1][0][0][0]"_s, {1, 2}},
             {u"<b>Cam</b> [1][3][2][1"_s, {1, 3}, false},
-            {u"[1234][5][6][7][1][0][0][0][9][9]"_s, {123, 5}},
+            {u"[1234][5][6][7][1][0][0][0][9][9]"_s, {123, 5}, false},
             {u"route to cam 4 fixed by hand"_s, {0, 0}, false},
             {u"[2][1][1][1][1][0][0][0]"_s, {2, 1}}};
 }
@@ -107,8 +107,10 @@ inline QList<TableEntry> HandEditedTable()
 inline QList<TableEntry> OversizedTable()
 {
     QList<TableEntry> table = HealthyTable();
-    for (int channel = 1; table.size() < 1005; ++channel) {
-        table.append({u"[9][%1][1][1][1][0][0][0]"_s.arg(channel), {9, channel}});
+    for (int n = 0; table.size() < 1005; ++n) {
+        const int unit = 9 + n / 999;
+        const int channel = 1 + n % 999;
+        table.append({u"[%1][%2][1][1][1][0][0][0]"_s.arg(unit).arg(channel), {unit, channel}});
     }
     return table;
 }

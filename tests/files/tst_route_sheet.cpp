@@ -213,16 +213,17 @@ void tst_RouteSheet::faultyRowsAreListed_data()
            "3,,2,,[3][6][1][1][1][0][0][0]\n"
            "4,,,,[3][4][1][1][1][0][0][0]\n"
            "5,,,,Map 4 2 1 1\n"_s
-        << QStringList{u"line 2: the route is single, but a second input is given"_s,
-                       u"line 3: the route is AND, but no second input is given"_s,
-                       u"line 4: the route \"XOR\" is none of none, single, AND, OR and unlisted"_s,
-                       u"line 5: the route is none, but an input is given"_s,
-                       u"line 6: an unlisted route needs its route string"_s,
-                       u"line 7: it gives a second input but not whether the route is AND or OR"_s,
-                       u"line 8: the route is OR, but the route string is AND"_s,
-                       u"line 9: the route string takes input 1:1, the input cells 1:2"_s,
-                       u"line 10: the route string is for output 3:4, not for output 4 \"Spare\" (4:1)"_s,
-                       u"line 11: the route string \"Map 4 2 1 1\" is not a route string"_s};
+        << QStringList{
+               u"line 2: the route is single, but a second input is given"_s,
+               u"line 3: the route is AND, but no second input is given"_s,
+               u"line 4: the route \"XOR\" is none of none, single, AND, OR and unlisted"_s,
+               u"line 5: the route is none, but an input is given"_s,
+               u"line 6: an unlisted route needs its route string"_s,
+               u"line 7: it gives a second input but not whether the route is AND or OR"_s,
+               u"line 8: the route is OR, but the route string is AND"_s,
+               u"line 9: the route string takes input 1:1, the input cells 1:2"_s,
+               u"line 10: the route string is for output 3:4, not for output 4 \"Spare\" (4:1)"_s,
+               u"line 11: the route string \"Map 4 2 1 1\" is not a route string: it does not begin with \"[\""_s};
     QTest::newRow("no header of the sheet")
         << u"System,Studio A\n1,2\n"_s
         << QStringList{u"line 1: the first line holds none of the column names "

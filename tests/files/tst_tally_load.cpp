@@ -177,7 +177,7 @@ void tst_TallyLoad::moreThan1000RecordsLoadsTheFirst1000()
     QStringList records;
     QByteArray bytes;
     for (int n = 1; n <= 1001; ++n) {
-        records.append(QStringLiteral("[3][4][1][1][1][0][0][0]%1").arg(n));
+        records.append(QStringLiteral("[3][4][%1][%2][1][0][0][0]").arg(n / 100 + 1).arg(n % 100));
         bytes += records.last().toLatin1() + "\r\n";
     }
     const QString path = h.dir.filePath(QStringLiteral("big.vn6"));
@@ -212,6 +212,22 @@ void tst_TallyLoad::foreignFileSendsNothing_data()
     QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n") << "it holds no routes";
     QTest::newRow("output unit 0") << QByteArray("[3][4][1][1][1][0][0][0]\r\n[0][0][0][0][0][0][0][0]\r\n")
                                    << R"(line 2 is not a route string: "[0][0][0][0][0][0][0][0]")";
+    // A record that the route parser would read as another route: line 5, after four good ones.
+    const QByteArray good = QByteArray("[3][4][1][1][1][0][0][0]\r\n").repeated(4);
+    const QList<std::pair<const char *, const char *>> faulty{
+        {"[3][5][X][1][1][0][0][0]", R"(field 3 (input unit) is "X", not a whole number)"},
+        {"[3][5][1][5][1][2][X][1]", R"(field 7 (second input channel) is "X", not a whole number)"},
+        {"[3][5][1][1][1][0][0][0007]", "field 8 (boolean mode) is \"0007\", longer than the 3 characters"},
+        {"[3][5][1][1][3][0][0][0]", "field 5 (map enable) is 3, not 0 or 1"},
+        {"[3][5][1][1]", "it holds 4 fields, not 8"},
+        {"[3][5][1][1][1][2][2][9]", "field 8 (boolean mode) is 9, not 0 (single), 1 (AND) or 2 (OR)"},
+        {"[3][5][1][1][1][0][0][0] Cam 2", R"("Cam 2" follows the last "]")"},
+    };
+    for (const auto &[record, why] : faulty) {
+        QTest::addRow("%s", why) << good + record + "\r\n[3][6][1][1][1][0][0][0]\r\n"
+                                 << QStringLiteral(R"(line 5 is not a route string: "%1": %2)")
+                                        .arg(QLatin1String(record), QLatin1String(why));
+    }
     QByteArray longFile;
     for (int n = 1; n <= 500; ++n) {
         longFile += n == 317 ? QByteArray("Camera 4 = PGM 2 ").repeated(8) + "\r\n"

@@ -34,8 +34,8 @@ private slots:
     void fileBytesEndEveryRecordWithCrLf();
     void binaryData_data();
     void binaryData();
-    void firstForeignLine_data();
-    void firstForeignLine();
+    void firstFaultyRecord_data();
+    void firstFaultyRecord();
 
     void writeThenReadGivesTheRecords();
     void writeReplacesAnExistingFileWhole();
@@ -45,33 +45,41 @@ private slots:
     void unreadableFilesGiveAReason();
 };
 
-void tst_TallyRecords::firstForeignLine_data()
+// Where a file's first faulty record is found; why it is faulty is RouteRecordFault's.
+void tst_TallyRecords::firstFaultyRecord_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("formLine");
 
     QTest::newRow("what Save writes")
-        << QByteArray("[3][4][1][1][1][0][0][0]\r\n[40][1][1][2][1][2][1][1]\r\n") << 0;
+        << QByteArray("[3][4][1][1][1][0][0][0]\r\n[40][1][1][2][1][2][1][1]\r\n") << 0 << QString() << 0;
     QTest::newRow("blanks, quotes, commas, blank lines")
-        << QByteArray("\n  \"[3][4][1][1][1][0][0][0]\",[ 3 ][6][2][1][1][0][0][0]\n\n") << 0;
-    QTest::newRow("nothing at all") << QByteArray() << 0;
-    QTest::newRow("INI section") << QByteArray("[3][4][1][1][1][0][0][0]\r\n[VornSix]\r\n") << 2;
-    QTest::newRow("INI key") << QByteArray("System=Studio 3\r\n") << 1;
-    QTest::newRow("output unit 0") << QByteArray("[0][1][1][1][1][0][0][0]\n") << 1;
-    QTest::newRow("negative output unit") << QByteArray("[-3][1][1][1][1][0][0][0]\n") << 1;
-    QTest::newRow("output unit with a fraction") << QByteArray("[3.5][1][1][1][1][0][0][0]\n") << 1;
-    QTest::newRow("output unit too long for a number") << QByteArray("[99999999999][1][1]\n") << 1;
-    QTest::newRow("no closing bracket") << QByteArray("[3\n") << 1;
-    QTest::newRow("empty first field") << QByteArray("[][1][1][1][1][0][0][0]\n") << 1;
-    QTest::newRow("text before the bracket") << QByteArray("Cam [3][4][1][1][1][0][0][0]\n") << 1;
-    QTest::newRow("second record on the line") << QByteArray("[3][4][1][1][1][0][0][0],junk\n") << 1;
+        << QByteArray("\n  \"[3][4][1][1][1][0][0][0]\",[ 3 ][6][2][1][1][0][0][0]\n\n") << 0 << QString()
+        << 0;
+    QTest::newRow("nothing at all") << QByteArray() << 0 << QString() << 0;
+    QTest::newRow("INI section") << QByteArray("[3][4][1][1][1][0][0][0]\r\n[VornSix]\r\n") << 2
+                                 << u"[VornSix]"_s << 2;
+    // A mode no route command sends is no fault of the form.
+    QTest::newRow("the first of two faults")
+        << QByteArray("[3][4][1][1][1][0][0][0]\r\n\r\n[3][5][1][1][1][0][0][7]\r\n[3][6][X]\r\n") << 3
+        << u"[3][5][1][1][1][0][0][7]"_s << 4;
+    QTest::newRow("second record on the line")
+        << QByteArray("[3][4][1][1][1][0][0][0],junk\n") << 1 << u"junk"_s << 1;
 }
 
-void tst_TallyRecords::firstForeignLine()
+void tst_TallyRecords::firstFaultyRecord()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
-    QCOMPARE(FirstForeignLine(bytes).number, line);
+    QFETCH(QString, record);
+    QFETCH(int, formLine);
+    const FaultyRecord faulty = FirstFaultyRecord(bytes, RecordCheck::Sendable);
+    QCOMPARE(faulty.line, line);
+    QCOMPARE(faulty.record, record);
+    QCOMPARE(faulty.reason.isEmpty(), line == 0);
+    QCOMPARE(FirstFaultyRecord(bytes, RecordCheck::Form).line, formLine);
 }
 
 void tst_TallyRecords::records_data()

@@ -28,6 +28,8 @@ private slots:
     void composes();
     void usesInput_data();
     void usesInput();
+    void recordFaults_data();
+    void recordFaults();
 };
 
 void tst_RouteString::parses_data()
@@ -116,6 +118,84 @@ void tst_RouteString::usesInput()
     QFETCH(int, channel);
     QFETCH(bool, uses);
     QCOMPARE(RouteUsesInput(route, int16_t(unit), int16_t(channel)), uses);
+}
+
+// Every field kind, the field count and what stands around the fields. The string fault
+// is the record fault less the two fields a load checks beyond the form.
+void tst_RouteString::recordFaults_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("formOnly");
+
+    QTest::newRow("composed") << "[3][4][1][2][1][5][6][2]"
+                              << "" << false;
+    QTest::newRow("device answer with blanks and zeros") << " [ 3][004][ 1 ] [02][1][0][-5][0]  "
+                                                         << "" << false;
+    QTest::newRow("signs, tabs") << "[+3][\t4][1][-99][0][0][0][1]"
+                                 << "" << false;
+    QTest::newRow("largest numbers") << "[999][999][999][999][1][999][999][0]"
+                                     << "" << false;
+    QTest::newRow("empty") << ""
+                           << "it is empty" << false;
+    QTest::newRow("plain text") << "Cam 1"
+                                << "it does not begin with \"[\"" << false;
+    QTest::newRow("letter in a field") << "[1][5][X][1][1][0][0][0]"
+                                       << "field 3 (input unit) is \"X\", not a whole number" << false;
+    QTest::newRow("letter after digits")
+        << "[1][5][1][5][1][2][X][1]"
+        << "field 7 (second input channel) is \"X\", not a whole number" << false;
+    QTest::newRow("fraction") << "[1][2.5][1][1][1][0][0][0]"
+                              << "field 2 (output channel) is \"2.5\", not a whole number" << false;
+    QTest::newRow("digits beyond the parser's three")
+        << "[1][1234][1][1][1][0][0][0]"
+        << "field 2 (output channel) is \"1234\", longer than the 3 characters read of a field (-99 to 999)"
+        << false;
+    QTest::newRow("blanks push digits out")
+        << "[1][  12][1][1][1][0][0][0]"
+        << "field 2 (output channel) is \"  12\", longer than the 3 characters read of a field (-99 to 999)"
+        << false;
+    QTest::newRow("below -99") << "[1][2][-100][1][1][0][0][0]"
+                               << "field 3 (input unit) is \"-100\", longer than the 3 characters read of a "
+                                  "field (-99 to 999)"
+                               << false;
+    QTest::newRow("empty field") << "[1][2][3][ ][1][0][0][0]"
+                                 << "field 4 (input channel) is empty" << false;
+    QTest::newRow("four fields") << "[1][5][1][1]"
+                                 << "it holds 4 fields, not 8" << false;
+    QTest::newRow("nine fields") << "[1][5][1][1][1][0][0][0][0]"
+                                 << "it holds more than 8 fields" << false;
+    QTest::newRow("unclosed last field") << "[1][5][1][1][1][0][0][0"
+                                         << "field 8 (boolean mode) has no closing \"]\"" << false;
+    QTest::newRow("unclosed field before another")
+        << "[1][5[1][1][1][0][0][0]"
+        << "field 2 (output channel) has no closing \"]\"" << false;
+    QTest::newRow("text between fields") << "[1][5]x[1][1][1][0][0][0]"
+                                         << "\"x\" stands after field 2" << false;
+    QTest::newRow("four fields and a name") << "[1][5][1][1] Cam 1"
+                                            << "\"Cam 1\" stands after field 4" << false;
+    QTest::newRow("text after the last bracket") << "[1][5][1][1][1][0][0][0] Cam 1"
+                                                 << "\"Cam 1\" follows the last \"]\"" << false;
+    QTest::newRow("output unit 0") << "[0][1][1][1][1][0][0][0]"
+                                   << "field 1 (output unit) is \"0\": no output has a unit below 1" << false;
+    QTest::newRow("negative output unit")
+        << "[-3][1][1][1][1][0][0][0]"
+        << "field 1 (output unit) is \"-3\": no output has a unit below 1" << false;
+    QTest::newRow("map enable 2") << "[1][5][1][1][2][0][0][0]"
+                                  << "field 5 (map enable) is 2, not 0 or 1" << true;
+    QTest::newRow("mode 9") << "[1][5][1][1][1][2][2][9]"
+                            << "field 8 (boolean mode) is 9, not 0 (single), 1 (AND) or 2 (OR)" << true;
+    QTest::newRow("mode -1") << "[1][5][1][1][1][2][2][-1]"
+                             << "field 8 (boolean mode) is -1, not 0 (single), 1 (AND) or 2 (OR)" << true;
+}
+
+void tst_RouteString::recordFaults()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fault);
+    QFETCH(bool, formOnly);
+    QCOMPARE(RouteRecordFault(text), fault);
+    QCOMPARE(RouteStringFault(text), formOnly ? QString() : fault);
 }
 
 QTEST_APPLESS_MAIN(tst_RouteString)
