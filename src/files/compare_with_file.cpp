@@ -86,7 +86,8 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
         if (d.fileRoute.isEmpty()) {
             LocalMaps.set(d.output, QString());
         }
-        if (LocalMaps.value(d.output) != before.at(i)) {
+        // A route that was not known cannot be put back by an undo.
+        if (d.tableKnown && LocalMaps.value(d.output) != before.at(i)) {
             if (!grouped) {
                 RouteUndo->beginMacro(QStringLiteral("Load Differences"));
                 grouped = true;

@@ -3,6 +3,7 @@
 #include "app/frm_vorn6_main.h"
 #include "files/file_name.h"
 #include "panels/multi_column_list.h"
+#include "routing/route_cells.h"
 #include "routing/window_routing_layout.h"
 #include "widgets/focus_ring.h"
 #include "widgets/screen_placement.h"
@@ -93,7 +94,13 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
 void frmCompare::Compare()
 {
     const RoutingLayout layout = WindowRoutingLayout(m_main);
-    m_differences = CompareTables(m_main.WindowTableRecords(), m_records, layout);
+    QList<int> unknown;
+    for (int k = 1; k <= m_main.OutputCount; ++k) {
+        if (m_main.RouteCertainties.value(k) != RouteCertainty::Known) {
+            unknown.append(k);
+        }
+    }
+    m_differences = CompareTables(m_main.WindowTableRecords(), m_records, layout, unknown);
 
     const QDateTime readAt = m_main.TableReadTime();
     QString read =
@@ -113,8 +120,11 @@ void frmCompare::Compare()
                                           : QStringLiteral("not configured: not loaded (unit %1, channel %2)")
                                                 .arg(d.outUnit)
                                                 .arg(d.outChannel);
-        auto *item = new QTreeWidgetItem(
-            {number, name, routeText(d.tableRoute, layout.inputs), routeText(d.fileRoute, layout.inputs)});
+        const QString tableText =
+            d.tableKnown
+                ? routeText(d.tableRoute, layout.inputs)
+                : QStringLiteral("? (%1)").arg(UnknownRouteReason(m_main.RouteCertainties.value(d.output)));
+        auto *item = new QTreeWidgetItem({number, name, tableText, routeText(d.fileRoute, layout.inputs)});
         lstDifferences->addTopLevelItem(item);
     }
     lstDifferences->resizeColumnToContents(0);
@@ -127,14 +137,25 @@ void frmCompare::Compare()
         lblCompareResult->setText(
             QStringLiteral("The table and %1 are equal.").arg(ParseFilename(m_tallyFile)));
     } else {
-        QString result =
-            loadable > 0
-                ? QStringLiteral("%1 output(s) differ.").arg(loadable)
-                : QStringLiteral("Every configured output agrees with %1.").arg(ParseFilename(m_tallyFile));
-        if (unconfigured > 0) {
-            result += QStringLiteral(" %1 not configured: not loaded.").arg(unconfigured);
+        // An output the table does not know may or may not agree with the file.
+        const qsizetype notKnown = unknown.size();
+        const qsizetype differing = loadable - notKnown;
+        QStringList result;
+        if (differing > 0) {
+            result.append(QStringLiteral("%1 output(s) differ.").arg(differing));
         }
-        lblCompareResult->setText(result);
+        if (notKnown > 0) {
+            result.append(
+                QStringLiteral("%1 output(s) not known (\"?\"): Refresh reads them.").arg(notKnown));
+        }
+        if (loadable == 0) {
+            result.append(
+                QStringLiteral("Every configured output agrees with %1.").arg(ParseFilename(m_tallyFile)));
+        }
+        if (unconfigured > 0) {
+            result.append(QStringLiteral("%1 not configured: not loaded.").arg(unconfigured));
+        }
+        lblCompareResult->setText(result.join(u' '));
         lstDifferences->setCurrentItem(lstDifferences->topLevelItem(0));
     }
     cmdLoadDifferences->setEnabled(loadable > 0);

@@ -58,7 +58,7 @@ QString inputName(int16_t unit, int16_t channel, const QList<NamedAddress> &inpu
 } // namespace
 
 QList<RouteDifference> CompareTables(const QStringList &table, const QStringList &file,
-                                     const RoutingLayout &layout)
+                                     const RoutingLayout &layout, const QList<int> &unknownOutputs)
 {
     const std::map<Address, QString> inTable = finalRoutes(table);
     const std::map<Address, QString> inFile = finalRoutes(file);
@@ -86,8 +86,21 @@ QList<RouteDifference> CompareTables(const QStringList &table, const QStringList
     QList<RouteDifference> differences;
     for (int k = 1; k <= layout.outputs.size(); ++k) {
         const NamedAddress &output = layout.outputs.at(k - 1);
-        const auto found = byAddress.find(Address{output.unit, output.channel});
-        if (found != byAddress.end()) {
+        const Address address{output.unit, output.channel};
+        const auto found = byAddress.find(address);
+        if (unknownOutputs.contains(k)) {
+            const auto f = inFile.find(address);
+            differences.append(RouteDifference{k,
+                                               output.unit,
+                                               output.channel,
+                                               output.name,
+                                               {},
+                                               f == inFile.end() ? QString() : f->second,
+                                               false});
+            if (found != byAddress.end()) {
+                byAddress.erase(found);
+            }
+        } else if (found != byAddress.end()) {
             RouteDifference difference = found->second;
             difference.output = k;
             difference.name = output.name;

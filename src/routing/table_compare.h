@@ -28,9 +28,10 @@ struct RouteDifference
     int output = 0; // the output's number in the configuration, 0 when it is not configured
     int16_t outUnit = 0;
     int16_t outChannel = 0;
-    QString name;       // the configured name, "" when the output is not configured
-    QString tableRoute; // the route string the table holds for the output, "" for none
-    QString fileRoute;  // the same for the file
+    QString name;           // the configured name, "" when the output is not configured
+    QString tableRoute;     // the route string the table holds for the output, "" for none
+    QString fileRoute;      // the same for the file
+    bool tableKnown = true; // false when the table does not know the output's route ("?")
 };
 
 // Compares two routing tables output by output: `table` (the device's entries in its
@@ -43,12 +44,16 @@ struct RouteDifference
 // route (any mode but 0), their second input too. The map enable field is not compared:
 // the output test switches it off for a while and every load sets it again.
 //
-// Returns the outputs whose routes disagree: configured outputs in their numbered order
-// (a duplicated address belongs to its first row, as the row searches find it), then
-// outputs the configuration does not name, by unit and channel. Empty when the tables
-// agree.
+// A configured output in unknownOutputs (numbers from 1) is one whose route the table does
+// not know: it is listed whatever the file holds, with tableKnown false and no table route.
+//
+// Returns the outputs whose routes disagree or are not known: configured outputs in their
+// numbered order (a duplicated address belongs to its first row, as the row searches find
+// it), then outputs the configuration does not name, by unit and channel. Empty when the
+// tables agree.
 [[nodiscard]] QList<RouteDifference> CompareTables(const QStringList &table, const QStringList &file,
-                                                   const RoutingLayout &layout);
+                                                   const RoutingLayout &layout,
+                                                   const QList<int> &unknownOutputs = {});
 
 // What the table read back after a load differs in from the records loaded: every output
 // after a full load; after a partial one only the outputs the records name, as the others

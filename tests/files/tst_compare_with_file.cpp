@@ -25,6 +25,7 @@ private slots:
     void offlineLoadChangesOnlyTheWindowsTable();
     void loadStopsAtARouteTheDeviceDidNotTake();
     void unconfiguredOutputIsNotLoaded();
+    void routesNotReadAreNotKnown();
 };
 
 namespace {
@@ -232,9 +233,55 @@ void tst_CompareWithFile::loadStopsAtARouteTheDeviceDidNotTake()
     QCOMPARE(h.dialogs.shown().first().title, QStringLiteral("Load Stopped"));
     QVERIFY2(h.dialogs.shown().first().text.contains(QLatin1String("stopped at Cam 5")),
              qPrintable(h.dialogs.shown().first().text));
-    QCOMPARE(rows(compare->lstDifferences), QStringList{u"5 | Cam 5 | (no route) | Mic 4 || Mic 3"_s});
+    // The "Map" went through, its "OR" drew no answer: the device may hold either route.
+    QCOMPARE(rows(compare->lstDifferences),
+             QStringList{u"5 | Cam 5 | ? (the device did not confirm this route) | Mic 4 || Mic 3"_s});
+    QCOMPARE(compare->lblCompareResult->text(), u"1 output(s) not known (\"?\"): Refresh reads them."_s);
     QCOMPARE(w.List1->rowText(1), QStringLiteral("Cam 2\t 3\t\t"));
     QVERIFY(w.cmdMapIt->isEnabled());
+}
+
+// After a reading cut short the outputs not read are "?": neither unrouted nor equal to the
+// file. They are counted apart, and Load Differences sends the file's routes for them, with
+// no undo step back to a route nobody knew.
+void tst_CompareWithFile::routesNotReadAreNotKnown()
+{
+    Files files;
+    WindowFixture h(StudioConfig(),
+                    {QStringLiteral("--table"), files.write("device.vn6", DeviceTable),
+                     QStringLiteral("--silent-after"), QStringLiteral("2"), QStringLiteral("--only"),
+                     QStringLiteral("RawMap")},
+                    ShortWaitTimes);
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    h.dialogs.answer(MsgAnswer::Ok);
+    w.SyncWithVornSix();
+    QCOMPARE(h.dialogs.shown().value(0).title, QStringLiteral("Table Incomplete"));
+    h.sim.mark();
+
+    frmCompare *compare = compareWith(h, files.write("diff.vn6", DifferentFile));
+    QVERIFY(compare);
+    QCOMPARE(rows(compare->lstDifferences),
+             (QStringList{u"2 | Cam 2 | Mic 2 | Mic 3"_s,
+                          u"3 | Cam 3 | ? (not read from the device) | (no route)"_s,
+                          u"4 | Cam 4 | ? (not read from the device) | Mic 1 & Mic 2"_s,
+                          u"5 | Cam 5 | ? (not read from the device) | Mic 4 || Mic 3"_s}));
+    QCOMPARE(compare->lblCompareResult->text(),
+             u"1 output(s) differ. 3 output(s) not known (\"?\"): Refresh reads them."_s);
+
+    QTest::mouseClick(compare->cmdLoadDifferences, Qt::LeftButton);
+    QTRY_COMPARE(h.sim.linesSinceMark(),
+                 (QStringList{u"Map 3 5 2 1\\r\\n"_s, u"Res 3  6\\r\\n"_s, u"ClrMap 3  6\\r\\n"_s,
+                              u"Map 4 1 1 1\\r\\n"_s, u"AND 4 1 1 2\\r\\n"_s, u"Map 4 2 2 2\\r\\n"_s,
+                              u"OR 4 2 2 1\\r\\n"_s}));
+    QCOMPARE(rows(compare->lstDifferences), QStringList{});
+    QCOMPARE(compare->lblCompareResult->text(), QStringLiteral("The table and diff.vn6 are equal."));
+    QCOMPARE(w.List1->rowText(3), QStringLiteral("Cam 4\t 1\t&\t 2"));
+
+    h.sim.mark();
+    QCOMPARE(w.RouteUndo->count(), 1);
+    w.RouteUndo->undo();
+    QTRY_COMPARE(h.sim.linesSinceMark(), QStringList{u"Map 3 5 1 2\\r\\n"_s});
 }
 
 QTEST_MAIN(tst_CompareWithFile)

@@ -28,7 +28,7 @@ QStringList describe(const QList<RouteDifference> &differences)
                          .arg(d.output)
                          .arg(d.outUnit)
                          .arg(d.outChannel)
-                         .arg(d.name, d.tableRoute, d.fileRoute));
+                         .arg(d.name, d.tableKnown ? d.tableRoute : QStringLiteral("?"), d.fileRoute));
     }
     return lines;
 }
@@ -42,6 +42,7 @@ class tst_TableCompare : public QObject
 private slots:
     void compare_data();
     void compare();
+    void unknownOutputsAreListed();
     void afterALoad_data();
     void afterALoad();
     void cellText_data();
@@ -121,6 +122,21 @@ void tst_TableCompare::compare()
     QFETCH(QStringList, differences);
 
     QCOMPARE(describe(CompareTables(table, file, studioLayout())), differences);
+}
+
+// An output whose route the table does not know is listed whether the file routes it or
+// not, and whatever the table's copy holds for it; an unconfigured one is not affected.
+void tst_TableCompare::unknownOutputsAreListed()
+{
+    const QString cam1 = QStringLiteral("[1][1][2][1][1][0][0][0]");
+    const QString cam2 = QStringLiteral("[1][2][2][2][1][0][0][0]");
+    const QString other = QStringLiteral("[5][1][2][1][1][0][0][0]");
+    QCOMPARE(describe(CompareTables({cam1, cam2}, {cam1, cam2, other}, studioLayout(), {1, 3})),
+             (QStringList{QStringLiteral("1 1:1 Cam 1 Tally | ? | [1][1][2][1][1][0][0][0]"),
+                          QStringLiteral("3 1:3 Cam 3 Tally | ? | "),
+                          QStringLiteral("0 5:1  |  | [5][1][2][1][1][0][0][0]")}));
+    QCOMPARE(describe(CompareTables({cam1}, {}, studioLayout(), {})),
+             QStringList{QStringLiteral("1 1:1 Cam 1 Tally | [1][1][2][1][1][0][0][0] | ")});
 }
 
 void tst_TableCompare::afterALoad_data()
