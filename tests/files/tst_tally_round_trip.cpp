@@ -11,6 +11,7 @@ class tst_TallyRoundTrip : public QObject
 private slots:
     void onlineSaveClearLoadRestoresTheDeviceTable();
     void offlineSaveClearLoadRestoresTheProgramTable();
+    void answersWithBlanksAndZerosLoadBack();
 };
 
 void tst_TallyRoundTrip::onlineSaveClearLoadRestoresTheDeviceTable()
@@ -79,6 +80,39 @@ void tst_TallyRoundTrip::offlineSaveClearLoadRestoresTheProgramTable()
     QCOMPARE((QStringList{h.w().List1->rowText(0), h.w().List1->rowText(2), h.w().List1->rowText(4)}),
              rowsBefore);
     QVERIFY(h.sim.receivedLines().isEmpty());
+}
+
+// A device may answer with blanks and leading zeros in its fields: the online Save writes
+// them as they came, and the file loads back as the same routes.
+void tst_TallyRoundTrip::answersWithBlanksAndZerosLoadBack()
+{
+    QTemporaryDir tables;
+    const QString table = tables.filePath(QStringLiteral("table.vn6"));
+    const QByteArray answers("[ 3][ 4][ 1][01][1][ 2][ 1][ 1]\r\n"
+                             "[003][6][2][ 1][1][000][000][000]\r\n");
+    QVERIFY(writeBytes(table, answers));
+    WindowFixture h(StudioConfig(), {QStringLiteral("--table"), table});
+    QVERIFY(h.goOnline() && h.markSimLog());
+    h.w().show();
+    const QString path = h.dir.filePath(QStringLiteral("backup.vn6"));
+    h.dialogs.chooseFile(path);
+    QTest::mouseClick(h.w().cmdSaveMatrix, Qt::LeftButton);
+    QCOMPARE(fileBytes(path), answers);
+
+    h.sim.mark();
+    h.dialogs.chooseFile(path);
+    h.dialogs.answer(MsgAnswer::Ok);
+    QTest::mouseClick(h.w().cmdLoadMatrix, Qt::LeftButton);
+
+    QCOMPARE(h.dialogs.shown().size(), 1);
+    QCOMPARE(h.dialogs.shown().at(0).title, QStringLiteral("Load Tally Matrix"));
+    QCOMPARE(h.sim.linesSinceMark(),
+             (QStringList{QStringLiteral("Init\\r\\n"), QStringLiteral("Uenable  1\\r\\n"),
+                          QStringLiteral("Uenable  2\\r\\n"), QStringLiteral("Map 3 4 1 1\\r\\n"),
+                          QStringLiteral("AND 3 4 2 1\\r\\n"), QStringLiteral("Map 3 6 2 1\\r\\n")}));
+    QCOMPARE(h.w().List1->rowText(0), QStringLiteral("Cam 1\t 1\t&\t 3"));
+    QCOMPARE(h.w().List1->rowText(2), QStringLiteral("Cam 3\t 3\t\t"));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("backup.vn6"));
 }
 
 QTEST_MAIN(tst_TallyRoundTrip)
