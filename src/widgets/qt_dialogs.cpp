@@ -1,9 +1,12 @@
 #include "widgets/qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -86,16 +89,34 @@ MsgAnswer QtDialogs::messageBox(const MessageBoxRequest &request)
     }
 }
 
+QString QtDialogs::startFolder() const
+{
+    // A folder removed since, or a documents folder never made, falls back to home.
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir()) {
+        return m_lastFolder;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString QtDialogs::remember(const QString &path)
+{
+    if (!path.isEmpty()) {
+        m_lastFolder = QFileInfo(path).absolutePath();
+    }
+    return path;
+}
+
 QString QtDialogs::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, QString(), QtFileFilter(filter));
+    return remember(QFileDialog::getOpenFileName(m_parent, title, startFolder(), QtFileFilter(filter)));
 }
 
 QString QtDialogs::saveFileName(const QString &title, const QString &filter)
 {
     // The program asks about overwriting itself, in its own words.
-    return QFileDialog::getSaveFileName(m_parent, title, QString(), QtFileFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return remember(QFileDialog::getSaveFileName(m_parent, title, startFolder(), QtFileFilter(filter),
+                                                 nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 QPagedPaintDevice *QtDialogs::choosePrinter(const QString &title)

@@ -8,7 +8,8 @@ class QPrinter;
 class QWidget;
 
 // Real modal boxes and file dialogs over the main window. Texts are shown as plain
-// text: names and answers may come from files or the device.
+// text: names and answers may come from files or the device. The file dialogs open in
+// the folder of the last file chosen in any of them, else the user's documents folder.
 class QtDialogs final : public Dialogs
 {
 public:
@@ -24,6 +25,10 @@ public:
     QPagedPaintDevice *choosePrinter(const QString &title) override;
 
 private:
+    QString startFolder() const;
+    QString remember(const QString &path);
+
     QWidget *m_parent = nullptr;
+    QString m_lastFolder;
     std::unique_ptr<QPrinter> m_printer;
 };
