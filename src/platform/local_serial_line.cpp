@@ -18,6 +18,12 @@ LocalSerialLine::LocalSerialLine(const QString &path, QObject *parent) : SerialL
 
 bool LocalSerialLine::open(int)
 {
+    // The lock folders are open to every user: what another user put at the lock's path is
+    // neither followed nor read.
+    if (const QString problem = LockPathProblem(m_path); !problem.isEmpty()) {
+        m_reason = problem;
+        return false;
+    }
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_reason = PortFailureReason(m_path, m_port.error(), m_port.errorString());
         m_port.clearError();

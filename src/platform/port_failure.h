@@ -18,6 +18,11 @@ struct PortHolder
 [[nodiscard]] QString PortFailureReason(const QString &path, QSerialPort::SerialPortError error,
                                         const QString &errorText);
 
+// What stands at the path of the lock that opening the device takes when it is not a
+// lock file: a symbolic link, a directory, a pipe (whose reading would hang the open) or
+// a device, with its owner; "" when the open may go ahead.
+[[nodiscard]] QString LockPathProblem(const QString &path);
+
 // Who holds the device: the owner named in its serial lock file, else every process with
 // the device among its open files (of those this user may look at), in process order.
 [[nodiscard]] QList<PortHolder> FindPortHolders(const QString &path);

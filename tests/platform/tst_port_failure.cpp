@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,8 @@ private slots:
     void permissionDenied();
     void heldByLock();
     void heldByOtherProgram();
+    void plantedAtLockPath_data();
+    void plantedAtLockPath();
 };
 
 namespace {
@@ -205,6 +208,78 @@ void tst_PortFailure::heldByOtherProgram()
     // Run by a user, the simulator is seen holding its pty too.
     QVERIFY2(reason.startsWith(path + u" is in use by "_s), qPrintable(reason));
     QVERIFY2(reason.contains(u"python3 (process %1)"_s.arg(otherPid)), qPrintable(reason));
+}
+
+void tst_PortFailure::plantedAtLockPath_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("is");
+
+    QTest::newRow("symbolic link to a live lock") << u"link"_s << u"is a symbolic link owned by user %1"_s;
+    QTest::newRow("directory") << u"directory"_s << u"is a directory owned by user %1, not a lock file"_s;
+    QTest::newRow("named pipe") << u"pipe"_s << u"is a named pipe owned by user %1, not a lock file"_s;
+    QTest::newRow("not a lock") << u"text"_s << u"is not a serial lock file (owned by user %1)"_s;
+    QTest::newRow("process ended") << u"stale"_s
+                                   << u"is left by process 999999999, which has ended (owned by user %1)"_s;
+}
+
+// The lock folders are open to every user: what another user put at the device's lock
+// path is named as what it is, never followed, read through or waited on.
+void tst_PortFailure::plantedAtLockPath()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, is);
+    const bool root = geteuid() == 0;
+    if (planted == u"stale"_s && !root) {
+        QSKIP(
+            "a user's own lock of an ended process is taken over: only root can plant one for another user");
+    }
+    const QString lockDir = u"/var/lock"_s;
+    if (access(QFile::encodeName(lockDir).constData(), W_OK) != 0) {
+        QSKIP("/var/lock is not writable here");
+    }
+    SimProcess sim;
+    const QString path = sim.devicePath();
+    const QString lockPath = lockDir + u"/LCK.."_s + path.mid(5).replace(u'/', u'_');
+    const QByteArray lock = QFile::encodeName(lockPath);
+    // Whatever the case leaves there would block the next user of this pty.
+    const auto removePlanted = qScopeGuard([&lock] {
+        if (unlink(lock.constData()) != 0) {
+            rmdir(lock.constData());
+        }
+    });
+    QTemporaryDir elsewhere;
+    const QString liveLock = elsewhere.filePath(u"lock"_s);
+    QFile target(planted == u"link"_s ? liveLock : lockPath);
+    if (planted == u"link"_s || planted == u"text"_s || planted == u"stale"_s) {
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(planted == u"link"_s   ? QByteArray::number(getpid()) + "\nvorn6-sim\n"
+                     : planted == u"text"_s ? QByteArray("locked by the night shift\n")
+                                            : QByteArray("999999999\nvorn6\n"));
+        target.close();
+    }
+    if (planted == u"link"_s) {
+        QVERIFY(QFile::link(liveLock, lockPath));
+    } else if (planted == u"directory"_s) {
+        QVERIFY(mkdir(lock.constData(), 0755) == 0);
+    } else if (planted == u"pipe"_s) {
+        QVERIFY(mkfifo(lock.constData(), 0644) == 0);
+    }
+    if (root) {
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    }
+    QString reason;
+    {
+        Unprivileged user;
+        if (!user.ok()) {
+            QSKIP("run as root without the right to take the ids of nobody");
+        }
+        reason = openFailure(path);
+    }
+    const QString plantedBy = root ? u"root"_s : QFileInfo(lockPath).owner();
+    QCOMPARE(reason, u"%1 %2; remove it to use the port"_s.arg(lockPath, is.arg(plantedBy)));
+    QVERIFY2(!QFile::exists(liveLock) || QFileInfo(liveLock).size() > 0,
+             "the link's target was written over");
 }
 
 QTEST_GUILESS_MAIN(tst_PortFailure)
