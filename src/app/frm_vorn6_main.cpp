@@ -96,6 +96,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     wireRouting();
     wirePanels();
     wireFiles();
+    wireWorkProgress();
     wireKeyboard();
 }
 
@@ -114,7 +115,7 @@ void frmVorn6Main::createControls()
     lblTallyOutputs = heading(this, "lblTallyOutputs", QStringLiteral("Tally Outputs"), {56, 78, 150, 18});
     lblDownloading = heading(this, "lblDownloading", QStringLiteral("Download"), {56, 78, 150, 18});
     lblDownloading->hide();
-    cmdCancelDownload = button(this, "cmdCancelDownload", QStringLiteral("Cancel"), {222, 75, 80, 22});
+    cmdCancelDownload = button(this, "cmdCancelDownload", QStringLiteral("Cancel"), {238, 75, 64, 22});
     cmdCancelDownload->hide();
     heading(this, "Label3", QStringLiteral("Tally Inputs"), {320, 78, 150, 18});
 

@@ -37,6 +37,7 @@ class QPushButton;
 class QTimer;
 class SerialPort;
 class ShapeLamp;
+class BusyProgress;
 class frmUnitBits;
 class frmVerbose;
 class CommandHistory;
@@ -150,6 +151,8 @@ public:
     QLabel *lblError = nullptr;
     QLabel *lblTallyOutputs = nullptr;
     QLabel *lblDownloading = nullptr;
+    // Beside lblDownloading while a reading or a load runs.
+    BusyProgress *prgWork = nullptr;
     QLabel *lblFileName = nullptr;
     QLabel *lblOutUnit = nullptr;
     QLabel *lblOutChannel = nullptr;
@@ -464,6 +467,12 @@ private:
     void wireKeyboard();
     // The online button's tool tip: what it does, and its shortcut.
     QString m_onlineHelp;
+    // The progress bar beside lblDownloading: shown by a reading or a load with its length
+    // (0 while not known), hidden when the controls come back.
+    void wireWorkProgress();
+    void BeginWorkProgress(int Total);
+    // The entries of the last reading that was complete; 0 before there was one.
+    int m_wholeReadEntries = 0;
 
     // ---- Wiring: each subsystem connects its controls to its handlers, in
     // src/<subsystem>/<subsystem>_wiring.cpp; a feature that makes controls of its own

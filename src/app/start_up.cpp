@@ -11,6 +11,7 @@
 #include "platform/terminal.h"
 #include "units/frm_unit_bits.h"
 #include "units/test_end_text.h"
+#include "widgets/busy_progress.h"
 #include "widgets/screen_placement.h"
 
 #include <QCheckBox>
@@ -102,6 +103,9 @@ void frmVorn6Main::EnableControls(bool Enabled)
 {
     lblTallyOutputs->setVisible(Enabled);
     lblDownloading->setVisible(!Enabled);
+    if (Enabled) {
+        prgWork->hide();
+    }
     list2->setEnabled(Enabled);
     cmdMapIt->setEnabled(Enabled);
     txtInput->setEnabled(Enabled);

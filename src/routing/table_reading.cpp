@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "routing/table_read_outcome.h"
+#include "widgets/busy_progress.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ TableReadOutcome frmVorn6Main::GetAllRawMappings()
     lblDownloading->setText(QString());
     EnableControls(false);
     cmdCancelDownload->show();
+    BeginWorkProgress(m_wholeReadEntries);
     m_platform.clock->pause(m_platform.tableSettleMs);
 
     const QPointer<frmVorn6Main> alive(this);
@@ -105,6 +107,7 @@ void frmVorn6Main::ShowDownloadCount(int16_t Entry, QElapsedTimer &SinceDrawn)
     const bool draw = !SinceDrawn.isValid() || SinceDrawn.elapsed() >= CaptionIntervalMs;
     lblDownloading->setUpdatesEnabled(draw);
     lblDownloading->setText(QStringLiteral("Downloading ") + NumberText(Entry));
+    prgWork->advance(Entry);
     if (draw) {
         SinceDrawn.start();
     }
@@ -129,6 +132,8 @@ void frmVorn6Main::EndTableReading(const TableReadOutcome &Outcome, const QList<
     cmdCancelDownload->hide();
     if (Outcome.complete()) {
         m_tableReadAt = m_platform.clock->now();
+        // The next reading's progress bar takes this one's length.
+        m_wholeReadEntries = Outcome.entriesRead;
         // The table is the device's now: earlier changes no longer apply to it, and
         // those made offline are gone from the window.
         RouteUndo->clear();

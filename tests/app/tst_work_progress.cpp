@@ -1,0 +1,114 @@
+#include "support/test_files.h"
+#include "support/window_fixture.h"
+
+#include "widgets/busy_progress.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The bar beside "Downloading n": its value and length during a paced reading, drawn ten
+// times a second at most.
+class tst_WorkProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readings();
+};
+
+namespace {
+
+constexpr int Entries = 40;
+
+QByteArray tableOf(int entries)
+{
+    QByteArray table;
+    for (int k = 1; k <= entries; ++k) {
+        table += "[3][" + QByteArray::number(k + 3) + "][1][1][1][0][0][0]\r\n";
+    }
+    return table;
+}
+
+struct Seen
+{
+    int step;
+    int value;
+    int maximum;
+    bool shown;
+    QString text;
+};
+
+QList<Seen> seenDuringReading(frmVorn6Main &w, qint64 *elapsed = nullptr)
+{
+    QList<Seen> seen;
+    const QMetaObject::Connection watch =
+        QObject::connect(&w, &frmVorn6Main::tableEntryRead, &w, [&w, &seen](int n) {
+            seen.append(
+                {n, w.prgWork->value(), w.prgWork->maximum(), w.prgWork->isVisible(), w.prgWork->text()});
+        });
+    QElapsedTimer reading;
+    reading.start();
+    w.SyncWithVornSix();
+    if (elapsed != nullptr) {
+        *elapsed = reading.elapsed();
+    }
+    QObject::disconnect(watch);
+    return seen;
+}
+
+} // namespace
+
+// The first reading does not know the table's length; the next one takes it from the
+// first, at the device's pace of 9600 baud; one that finds the table grown no longer
+// claims to know it.
+void tst_WorkProgress::readings()
+{
+    QTemporaryDir files;
+    const QString table = files.filePath(u"device.vn6"_s);
+    QVERIFY(writeBytes(table, tableOf(Entries)));
+    WindowFixture h(StudioConfig(), {u"--table"_s, table, u"--baud"_s, u"9600"_s});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+
+    QList<Seen> seen = seenDuringReading(w);
+    QCOMPARE(seen.size(), Entries);
+    QVERIFY(seen.last().shown);
+    QCOMPARE(seen.last().maximum, 1);
+    QCOMPARE(seen.last().value, 0);
+    QVERIFY(!w.prgWork->isVisible());
+
+    qint64 elapsed = 0;
+    seen = seenDuringReading(w, &elapsed);
+    QCOMPARE(seen.size(), Entries);
+    int before = 0;
+    for (const Seen &s : std::as_const(seen)) {
+        QVERIFY(s.shown);
+        QCOMPARE(s.maximum, Entries);
+        QVERIFY2(s.value >= before && s.value <= s.step,
+                 qPrintable(u"entry %1: %2"_s.arg(s.step).arg(s.value)));
+        before = s.value;
+    }
+    QCOMPARE(seen.last().value, Entries);
+    QVERIFY2(seen.last().text.contains(u"0:00"_s), qPrintable(seen.last().text));
+    QVERIFY2(seen.at(Entries / 2).value > 0, "drawn before the end");
+    // The first entry and every tenth of a second after it, and the last.
+    QVERIFY2(w.prgWork->drawings() <= elapsed / 100 + 2,
+             qPrintable(u"%1 drawings in %2 ms"_s.arg(w.prgWork->drawings()).arg(elapsed)));
+    QVERIFY(!w.prgWork->isVisible());
+    QVERIFY(w.lblTallyOutputs->isVisible());
+
+    // A route for an output the table did not have adds an entry.
+    QVERIFY(w.SetMapping(3, 60, 1, 1));
+    seen = seenDuringReading(w);
+    QCOMPARE(seen.size(), Entries + 1);
+    QCOMPARE(seen.at(Entries - 1).value, Entries);
+    QCOMPARE(seen.last().maximum, 1);
+    QCOMPARE(seen.last().text, QString::number(Entries + 1));
+}
+
+QTEST_MAIN(tst_WorkProgress)
+#include "tst_work_progress.moc"
