@@ -25,6 +25,13 @@ void onStopSignal(int)
     g_stop = 1;
 }
 
+volatile std::sig_atomic_t g_reloadTable = 0;
+
+void onReloadSignal(int)
+{
+    g_reloadTable = 1;
+}
+
 constexpr std::int64_t Millis = 1000;
 // How long a CR at the end of the received bytes waits for an LF before it counts alone.
 constexpr std::int64_t CrGrace = 10 * Millis;
@@ -289,6 +296,40 @@ void LineServer::writeLog(const LineSplitter::Line &line, Micros t)
 
 // A reader sees the old dump or the new one, never half of one: written aside, then
 // renamed over it (no sync to disk, it is read back at once and rewritten often).
+bool LineServer::playHangup(Micros t)
+{
+    if (m_hangupAt >= 0 && t >= m_hangupAt) {
+        closeDevice();
+        // As a by-id link goes with its adapter: nothing opens a freed pty by this name.
+        if (!m_options.linkPath.isEmpty()) {
+            ::unlink(QFile::encodeName(m_options.linkPath).constData());
+        }
+        m_hangupAt = -1;
+        resetLine();
+        m_returnAt = m_options.returnAfterMs >= 0 ? t + m_options.returnAfterMs * Millis : -1;
+    }
+    if (m_returnAt >= 0 && t >= m_returnAt) {
+        m_returnAt = -1;
+        m_hangingUp = false;
+        return openDevice();
+    }
+    return true;
+}
+
+void LineServer::reloadTable()
+{
+    if (m_options.tablePath.isEmpty()) {
+        return;
+    }
+    QFile table(m_options.tablePath);
+    if (!table.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "vorn6-sim: cannot read the table %s again\n", qPrintable(table.fileName()));
+        return;
+    }
+    m_engine.loadTable(table.readAll());
+    writeDump();
+}
+
 void LineServer::writeDump() const
 {
     if (m_options.dumpPath.isEmpty()) {
@@ -468,36 +509,33 @@ int LineServer::run()
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGTERM);
     sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGHUP);
     sigset_t waitMask;
     ::sigprocmask(SIG_BLOCK, &blocked, &waitMask);
     sigdelset(&waitMask, SIGTERM);
     sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGHUP);
     struct sigaction action
     {
     };
     action.sa_handler = onStopSignal;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    struct sigaction reload
+    {
+    };
+    reload.sa_handler = onReloadSignal;
+    ::sigaction(SIGHUP, &reload, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
     while (!g_stop) {
-        Micros t = now();
-        if (m_hangupAt >= 0 && t >= m_hangupAt) {
-            closeDevice();
-            // As a by-id link goes with its adapter: nothing opens a freed pty by this name.
-            if (!m_options.linkPath.isEmpty()) {
-                ::unlink(QFile::encodeName(m_options.linkPath).constData());
-            }
-            m_hangupAt = -1;
-            resetLine();
-            m_returnAt = m_options.returnAfterMs >= 0 ? t + m_options.returnAfterMs * Millis : -1;
+        if (g_reloadTable != 0) {
+            g_reloadTable = 0;
+            reloadTable();
         }
-        if (m_returnAt >= 0 && t >= m_returnAt) {
-            m_returnAt = -1;
-            m_hangingUp = false;
-            if (!openDevice()) {
-                return 1;
-            }
+        Micros t = now();
+        if (!playHangup(t)) {
+            return 1;
         }
         processDueLines(t);
         if (m_countsDumpAt >= 0 && t >= m_countsDumpAt) {

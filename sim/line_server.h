@@ -16,6 +16,8 @@ struct ServerOptions
     QString linkPath;
     QString logPath;
     QString dumpPath;
+    // The --table file, read again on SIGHUP.
+    QString tablePath;
     int tcpPort = -1;       // -1: a pty; 0: any free port of 127.0.0.1
     int baud = 0;           // 0: no pacing
     int returnAfterMs = -1; // after a hang-up, a new pty this much later; -1 never
@@ -38,7 +40,8 @@ public:
     // Opens the first pty or starts listening, and announces the device (the pty's path or
     // "tcp://127.0.0.1:PORT"); false with a message on stderr.
     bool start();
-    // Serves until SIGTERM or SIGINT; returns the exit code.
+    // Serves until SIGTERM or SIGINT; returns the exit code. SIGHUP reads the table file
+    // again, as a change made at the device itself.
     int run();
 
 private:
@@ -82,6 +85,10 @@ private:
     [[nodiscard]] Micros nextWake(Micros t) const;
     void writeLog(const LineSplitter::Line &line, Micros t);
     void writeDump() const;
+    void reloadTable();
+    // The hang-up and the return of the device when their time has come; false when the
+    // new device cannot be opened.
+    bool playHangup(Micros t);
 
     SimEngine &m_engine;
     ServerOptions m_options;

@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
            "Serve raw TCP on 127.0.0.1:PORT instead of a pty (0: a free port), one client at a time; "
            "others are refused meanwhile.",
            "PORT");
-    option("table", "Start with the route strings of a tally matrix file.", "FILE");
+    option("table", "Start with the route strings of a tally matrix file; SIGHUP reads it again.", "FILE");
     option("log", "Append every received line, escaped, with its time.", "FILE");
     option("dump", "Rewrite FILE with the model and the line counts after every command.", "FILE");
     option("baud", "Pace both directions as a line at N baud.", "N");
@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
     options.linkPath = parser.value(QStringLiteral("link"));
     options.logPath = parser.value(QStringLiteral("log"));
     options.dumpPath = parser.value(QStringLiteral("dump"));
+    options.tablePath = parser.value(QStringLiteral("table"));
     AnswerFaults &faults = options.faults;
     faults.silent = parser.isSet(QStringLiteral("silent"));
     faults.partial = parser.isSet(QStringLiteral("partial"));

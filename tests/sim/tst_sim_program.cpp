@@ -219,6 +219,14 @@ void tst_SimProgram::tableAndDump()
                               u"entry [7][7][1][1][1][0][0][0]"_s, u"lit 3 5"_s, u"disabled 3 5"_s,
                               u"enabled 2"_s, QStringLiteral("bytes_in %1").arg(in),
                               QStringLiteral("bytes_out %1").arg(out), u"lines 6"_s, u"queued 0"_s}));
+
+    // SIGHUP: the file's routes, as changed at the device itself.
+    QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write("[9][9][1][1][1][0][0][0]\r\n");
+    table.close();
+    sim.reloadTable();
+    QTRY_COMPARE(sim.tableEntries(), QStringList{u"[9][9][1][1][1][0][0][0]"_s});
+    QCOMPARE(send("GetMap 9  9\r\n"), QByteArray("GetMap 9  9\r\n[9][9][1][1][1][0][0][0]\r\n."));
 }
 
 void tst_SimProgram::silent()

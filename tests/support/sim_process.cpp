@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -158,4 +159,9 @@ void SimProcess::kill()
     if (QFileInfo(m_devicePath).isSymLink()) {
         QFile::remove(m_devicePath);
     }
+}
+
+void SimProcess::reloadTable()
+{
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGHUP);
 }

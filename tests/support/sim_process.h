@@ -45,6 +45,9 @@ public:
 
     // Ends the simulator at once, as a pulled cable would (the pty and its link go away).
     void kill();
+    // Makes the simulator read its --table file again (SIGHUP), as if its routes were changed
+    // at the device itself.
+    void reloadTable();
 
 private:
     [[nodiscard]] QList<QPair<double, QString>> logEntries() const;
