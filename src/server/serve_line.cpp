@@ -5,6 +5,7 @@
 #include "server/web/web_operators.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,15 +15,18 @@ ServeLine failed(ServeLine line, const QString &why)
     return line;
 }
 
-// A whole number of minutes, as typed: digits only.
-std::optional<int> Minutes(const QString &text)
+// Minutes as typed, a decimal point allowed ("0.5"), in milliseconds.
+std::optional<qint64> Minutes(const QString &text)
 {
-    bool ok = false;
-    const int minutes = text.toInt(&ok);
-    if (!ok || text.isEmpty() || !text.front().isDigit() || minutes > MaxVerifyEveryMinutes) {
+    static const QRegularExpression Number(QStringLiteral("^[0-9]{1,5}(\\.[0-9]{1,4})?$"));
+    if (!Number.match(text).hasMatch()) {
         return std::nullopt;
     }
-    return minutes;
+    const double minutes = text.toDouble();
+    if (minutes > MaxVerifyEveryMinutes) {
+        return std::nullopt;
+    }
+    return qRound64(minutes * 60000);
 }
 
 // The options of the running server, checked together.
@@ -47,14 +51,13 @@ ServeLine withServingOptions(const QCommandLineParser &parser, ServeLine line)
     }
     if (parser.isSet(QStringLiteral("verify-every"))) {
         const QString text = parser.value(QStringLiteral("verify-every"));
-        const std::optional<int> minutes = Minutes(text);
-        if (!minutes) {
-            return failed(line,
-                          QStringLiteral("--verify-every \"%1\": not a whole number of minutes from 0 to %2")
-                              .arg(text)
-                              .arg(MaxVerifyEveryMinutes));
+        const std::optional<qint64> ms = Minutes(text);
+        if (!ms) {
+            return failed(line, QStringLiteral("--verify-every \"%1\": not a number of minutes from 0 to %2")
+                                    .arg(text)
+                                    .arg(MaxVerifyEveryMinutes));
         }
-        line.verifyEveryMinutes = *minutes;
+        line.verifyEveryMs = *ms;
     }
     if (parser.isSet(QStringLiteral("web"))) {
         const ListenAddressParse parsed = ParseListenAddress(parser.value(QStringLiteral("web")));

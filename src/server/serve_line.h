@@ -17,7 +17,8 @@ struct ServeLine
     QString trafficLog; // --log FILE, "" when not given
     ListenAddress videohub;
     AllowList allow; // empty: every address
-    int verifyEveryMinutes = 0;
+    // --verify-every in milliseconds; 0: never.
+    qint64 verifyEveryMs = 0;
     std::optional<ListenAddress> web; // off when not given
     QString webCertificate;
     QString webKey;

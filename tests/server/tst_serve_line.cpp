@@ -27,8 +27,8 @@ QString describe(const ServeLine &line)
     for (const auto &subnet : line.allow.subnets) {
         text += QStringLiteral(" allow=%1/%2").arg(subnet.first.toString()).arg(subnet.second);
     }
-    if (line.verifyEveryMinutes != 0) {
-        text += QStringLiteral(" verify=%1").arg(line.verifyEveryMinutes);
+    if (line.verifyEveryMs != 0) {
+        text += QStringLiteral(" verify=%1ms").arg(line.verifyEveryMs);
     }
     if (line.web) {
         text += QStringLiteral(" web=") + listenText(*line.web);
@@ -71,7 +71,8 @@ void tst_ServeLine::serveLine_data()
         {"serve --videohub=0.0.0.0:9990 --allow 10.0.0.0/8,192.168.1.7",
          "videohub=0.0.0.0:9990 allow=10.0.0.0/8 allow=192.168.1.7/32"},
         {"serve --videohub [::]:9990", "videohub=[::]:9990"},
-        {"serve --verify-every 15", "videohub=127.0.0.1:9990 verify=15"},
+        {"serve --verify-every 15", "videohub=127.0.0.1:9990 verify=900000ms"},
+        {"serve --verify-every 0.05", "videohub=127.0.0.1:9990 verify=3000ms"},
         {"serve --verify-every 0", "videohub=127.0.0.1:9990"},
         {"serve --web 8080", "videohub=127.0.0.1:9990 web=127.0.0.1:8080"},
         {"serve --web 0.0.0.0:443 --web-certificate c.pem --web-key k.pem --web-operators ops",
@@ -88,11 +89,11 @@ void tst_ServeLine::serveLine_data()
         {"serve --allow 10.0.0.0/33",
          "error: serve: --allow \"10.0.0.0/33\": not an address or ADDRESS/PREFIX"},
         {"serve --verify-every -5",
-         "error: serve: --verify-every \"-5\": not a whole number of minutes from 0 to 10080"},
-        {"serve --verify-every 1.5",
-         "error: serve: --verify-every \"1.5\": not a whole number of minutes from 0 to 10080"},
+         "error: serve: --verify-every \"-5\": not a number of minutes from 0 to 10080"},
+        {"serve --verify-every 1e3",
+         "error: serve: --verify-every \"1e3\": not a number of minutes from 0 to 10080"},
         {"serve --verify-every 10081",
-         "error: serve: --verify-every \"10081\": not a whole number of minutes from 0 to 10080"},
+         "error: serve: --verify-every \"10081\": not a number of minutes from 0 to 10080"},
         {"serve --web 9990", "error: serve: --web and --videohub name the same port"},
         {"serve --web-operators ops",
          "error: serve: --web-operators is an option of the web page: give --web too"},
