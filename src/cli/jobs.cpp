@@ -81,9 +81,14 @@ public:
             return importSheet();
         }
         if (!m_instance.claim()) {
+            const QString server = ServerHoldingTheLine(m_instance.holder());
             ReportOnTerminal(
-                QStringLiteral("Application Error: An instance of Vorn Six is already running and "
-                               "holds the serial line; close it, or run the job when it has ended"));
+                server.isEmpty()
+                    ? QStringLiteral("Application Error: An instance of Vorn Six is already running and "
+                                     "holds the serial line; close it, or run the job when it has ended")
+                    : QStringLiteral("Application Error: %1 holds the serial line; stop it, or run the job "
+                                     "when it has ended")
+                          .arg(server));
             return ExitStatus::WindowRunning;
         }
         switch (m_line.job) {

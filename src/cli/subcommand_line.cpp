@@ -212,6 +212,14 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     return line;
 }
 
+QString ServerHoldingTheLine(const LockHolder &holder)
+{
+    if (!NamesServe(holder.arguments)) {
+        return {};
+    }
+    return QStringLiteral("the Vorn Six router server (vorn6 serve, process %1)").arg(holder.pid);
+}
+
 QString SubcommandHelpText()
 {
     return QStringLiteral(

@@ -2,6 +2,8 @@
 
 #include "link/traffic_log.h"
 
+#include "platform/single_instance.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,10 @@ constexpr int Interrupted = 130; // SIGINT or SIGTERM
 
 // arguments: the whole argument list, program name first, the job's name second.
 [[nodiscard]] SubcommandLine ParseSubcommandLine(const QStringList &arguments);
+
+// What a window or a job that finds the single-instance lock held says of its holder: "the
+// Vorn Six router server (vorn6 serve, process 1234)" when the holder serves; "" for any other.
+[[nodiscard]] QString ServerHoldingTheLine(const LockHolder &holder);
 
 // The jobs and their options, as --help lists them.
 [[nodiscard]] QString SubcommandHelpText();

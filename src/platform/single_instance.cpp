@@ -67,3 +67,25 @@ bool SingleInstance::claim()
 {
     return m_lock.isLocked() || m_lock.tryLock(0);
 }
+
+LockHolder SingleInstance::holder() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock.getLockInfo(&pid, &host, &application) || pid <= 0) {
+        return {};
+    }
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!commandLine.open(QIODevice::ReadOnly)) {
+        return {pid, {}};
+    }
+    QStringList arguments;
+    for (const QByteArray &argument : commandLine.readAll().split('\0')) {
+        arguments.append(QFile::decodeName(argument));
+    }
+    if (!arguments.isEmpty() && arguments.last().isEmpty()) {
+        arguments.removeLast();
+    }
+    return {pid, arguments};
+}

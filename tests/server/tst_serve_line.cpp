@@ -55,6 +55,8 @@ private slots:
     void serveLine();
     void namesServe_data();
     void namesServe();
+    void lockHolderNamed_data();
+    void lockHolderNamed();
 };
 
 void tst_ServeLine::serveLine_data()
@@ -145,6 +147,31 @@ void tst_ServeLine::namesServe()
     const QStringList arguments = QStringList{QStringLiteral("vorn6")} + args.split(u' ');
     QCOMPARE(NamesServe(arguments), serve);
     QVERIFY(!NamesSubcommand(arguments) || !serve);
+}
+
+void tst_ServeLine::lockHolderNamed_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("the server") << "/usr/bin/vorn6 serve --web 8080"
+                                << "the Vorn Six router server (vorn6 serve, process 4711)";
+    QTest::newRow("its configuration first") << "vorn6 --config /etc/xdg/vorn6/Vorn6.ini serve"
+                                             << "the Vorn Six router server (vorn6 serve, process 4711)";
+    QTest::newRow("the window") << "vorn6"
+                                << "";
+    QTest::newRow("a job") << "vorn6 backup serve"
+                           << "";
+    QTest::newRow("not known") << ""
+                               << "";
+}
+
+void tst_ServeLine::lockHolderNamed()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, named);
+    const LockHolder lockHolder{4711, holder.split(u' ', Qt::SkipEmptyParts)};
+    QCOMPARE(ServerHoldingTheLine(lockHolder), named);
 }
 
 QTEST_GUILESS_MAIN(tst_ServeLine)
