@@ -3,8 +3,8 @@
 #include "app/shape_lamp.h"
 #include "files/frm_compare.h"
 #include "link/command_history.h"
+#include "link/device_link.h"
 #include "link/frm_verbose.h"
-#include "link/traffic_log.h"
 #include "panels/multi_column_list.h"
 #include "platform/serial_port.h"
 #include "units/frm_unit_bits.h"
@@ -88,6 +88,7 @@ frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("frmVorn6Main"));
     setWindowTitle(QStringLiteral("Vorn Six"));
     setFixedSize(655, 595);
+    m_link = std::make_unique<DeviceLink>(*m_platform.port, *m_platform.clock, m_platform.answerTimeoutMs);
     createControls();
     nameControls();
     wireApp();

@@ -41,6 +41,8 @@ class BusyProgress;
 class frmUnitBits;
 class frmVerbose;
 class CommandHistory;
+class DeviceLink;
+struct Exchange;
 struct ListKey;
 struct RouteInput;
 
@@ -196,9 +198,10 @@ public:
     void lblError_Click();
 
     // ---- Command transport ----
+    // One exchange through the link; IBuffer and Response hold its raw answer and answer
+    // line afterwards. True when anything arrived.
     bool SendCommand(const QString &CommandString);
-    void WaitForResponse();
-    void FlushQueue();
+    [[nodiscard]] DeviceLink &Link() const { return *m_link; }
     void ClearTxtIbuffer();
     void ShowIncoming();
 
@@ -548,15 +551,12 @@ private:
     QPoint m_dragOffset;
 
     // ---- Serial link and connection (private) ----
-    // Whether the last answer ended in its "." before the time-out.
-    bool m_answerComplete = false;
+    std::unique_ptr<DeviceLink> m_link;
     std::unique_ptr<CommandHistory> m_consoleHistory;
-    std::unique_ptr<TrafficLog> m_trafficLog;
     void wireOperatorLink();
-    void LogExchange(const QDateTime &SentAt, const QString &Line);
-    // Bytes that came after an answer's end, dropped before the next command.
-    void LogLateBytes(const QByteArray &Bytes);
-    void WriteTrafficLog(const QString &Entry);
+    // The lamps, the error label, the beep and the console echo of every exchange.
+    void ShowExchangeStarted();
+    void ShowExchangeEnded(const Exchange &Ended);
     void ReportTrafficLogFailure(const QString &FileName, const QString &Reason);
 
     // ---- System configuration file (private) ----

@@ -12,6 +12,7 @@
 #include "files/route_sheet_print.h"
 #include "files/safe_write.h"
 #include "files/tally_records.h"
+#include "link/device_link.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/single_instance.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLabel>
 
 #include <cstdio>
 #include <unistd.h>
@@ -455,15 +455,14 @@ private:
         if (!goOnline(status)) {
             return status;
         }
-        m_window.SendCommand(m_line.argument);
+        const Exchange &exchange = m_window.Link().exchange(m_line.argument);
         if (m_line.raw) {
             // Piped on, the bytes as they came; on a terminal, nothing that acts on it.
-            writeOut(::isatty(STDOUT_FILENO) == 1 ? RawAnswerForTerminal(m_window.IBuffer)
-                                                  : m_window.IBuffer.toLatin1());
+            writeOut(::isatty(STDOUT_FILENO) == 1 ? RawAnswerForTerminal(exchange.raw) : exchange.raw.toLatin1());
         } else {
-            writeOut((TerminalText(m_window.Response) + u'\n').toLocal8Bit());
+            writeOut((TerminalText(exchange.line) + u'\n').toLocal8Bit());
         }
-        if (m_window.lblError->text() == QLatin1String("Comm Error!")) {
+        if (!exchange.complete) {
             return fail(QStringLiteral("send: no complete answer to \"%1\" within the time-out")
                             .arg(TerminalText(m_line.argument)));
         }

@@ -3,6 +3,7 @@
 #include "files/file_name.h"
 #include "files/safe_write.h"
 #include "files/tally_records.h"
+#include "link/device_link.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
 

@@ -1,5 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
+#include "link/device_link.h"
 #include "platform/serial_port.h"
 
 #include <QCheckBox>
@@ -12,6 +13,11 @@ void frmVorn6Main::wireLink()
     connect(cmdOnline, &QPushButton::clicked, this, &frmVorn6Main::cmdOnline_Click);
     // Also when the console's own close button clears the box.
     connect(Check2, &QCheckBox::toggled, this, &frmVorn6Main::Check2_Click);
+    // Direct: the TX lamp is drawn before the exchange's wait.
+    connect(m_link.get(), &DeviceLink::exchangeStarted, this, &frmVorn6Main::ShowExchangeStarted,
+            Qt::DirectConnection);
+    connect(m_link.get(), &DeviceLink::exchangeEnded, this, &frmVorn6Main::ShowExchangeEnded,
+            Qt::DirectConnection);
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
     // A dropped line shows at once, not at the next command.

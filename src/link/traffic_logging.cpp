@@ -1,8 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "link/command_history.h"
-#include "link/traffic_log.h"
-#include "platform/clock.h"
+#include "link/device_link.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -18,7 +17,19 @@ void frmVorn6Main::wireOperatorLink()
     m_consoleHistory = std::make_unique<CommandHistory>(
         m_platform.dataDir.isEmpty() ? QString()
                                      : QDir(m_platform.dataDir).filePath(QStringLiteral("console-history")));
-    m_trafficLog = std::make_unique<TrafficLog>();
+    connect(m_link.get(), &DeviceLink::trafficLogChanged, this, &frmVorn6Main::trafficLogChanged);
+    // Told once the operation that made the exchange has ended, which goes on unlogged.
+    connect(m_link.get(), &DeviceLink::trafficLogFailed, this,
+            [this](const QString &file, const QString &reason) {
+                const auto report = [this, file, reason](const auto &self) -> void {
+                    if (m_readingTable) {
+                        QTimer::singleShot(ReportRetryMs, this, [self] { self(self); });
+                        return;
+                    }
+                    ReportTrafficLogFailure(file, reason);
+                };
+                QTimer::singleShot(0, this, [report] { report(report); });
+            });
     if (!m_platform.trafficLog.isEmpty()) {
         StartTrafficLog(m_platform.trafficLog);
     }
@@ -26,8 +37,7 @@ void frmVorn6Main::wireOperatorLink()
 
 bool frmVorn6Main::StartTrafficLog(const QString &FileName)
 {
-    const QString reason = m_trafficLog->start(FileName, m_platform.trafficLogMaxSize);
-    emit trafficLogChanged();
+    const QString reason = m_link->startTrafficLog(FileName, m_platform.trafficLogMaxSize);
     if (!reason.isEmpty()) {
         ReportTrafficLogFailure(FileName, reason);
         return false;
@@ -46,46 +56,12 @@ void frmVorn6Main::ChooseTrafficLog()
 
 void frmVorn6Main::StopTrafficLog()
 {
-    m_trafficLog->stop();
-    emit trafficLogChanged();
+    m_link->stopTrafficLog();
 }
 
 QString frmVorn6Main::TrafficLogFile() const
 {
-    return m_trafficLog->path();
-}
-
-void frmVorn6Main::LogExchange(const QDateTime &SentAt, const QString &Line)
-{
-    if (m_trafficLog->isActive()) {
-        WriteTrafficLog(TrafficLogEntry(SentAt, Line, m_platform.clock->now(), IBuffer, m_answerComplete));
-    }
-}
-
-void frmVorn6Main::LogLateBytes(const QByteArray &Bytes)
-{
-    if (m_trafficLog->isActive()) {
-        WriteTrafficLog(TrafficLogLateEntry(m_platform.clock->now(), QString::fromLatin1(Bytes)));
-    }
-}
-
-void frmVorn6Main::WriteTrafficLog(const QString &Entry)
-{
-    const QString file = m_trafficLog->path();
-    const QString reason = m_trafficLog->write(Entry);
-    if (reason.isEmpty()) {
-        return;
-    }
-    emit trafficLogChanged();
-    // Told once the operation that made the exchange has ended, which goes on unlogged.
-    const auto report = [this, file, reason](const auto &self) -> void {
-        if (m_readingTable) {
-            QTimer::singleShot(ReportRetryMs, this, [self] { self(self); });
-            return;
-        }
-        ReportTrafficLogFailure(file, reason);
-    };
-    QTimer::singleShot(0, this, [report] { report(report); });
+    return m_link->trafficLogFile();
 }
 
 void frmVorn6Main::ReportTrafficLogFailure(const QString &FileName, const QString &Reason)

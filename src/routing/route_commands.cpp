@@ -1,6 +1,7 @@
 #include "app/frm_vorn6_main.h"
 
 #include "link/answer_line.h"
+#include "link/device_link.h"
 #include "panels/multi_column_list.h"
 #include "routing/route_command_text.h"
 #include "routing/route_string.h"
@@ -85,7 +86,7 @@ bool frmVorn6Main::SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, cons
     }
     // Without its whole answer the device may hold the new route or still the old one:
     // the row shows neither until the device is asked.
-    const bool confirmed = answered && m_answerComplete;
+    const bool confirmed = answered && m_link->last().complete;
     SetRouteCertainty(Ounit, Ochannel, confirmed ? RouteCertainty::Known : RouteCertainty::Unconfirmed);
     return confirmed;
 }
@@ -132,7 +133,7 @@ bool frmVorn6Main::ReadRouteOf(int OutputRow)
     const int16_t oc = OutChannels.value(k);
     GetMapping(ou, oc);
     // An answer cut short, or one about another output, tells nothing of this one.
-    if (!m_answerComplete || CurrentOutUnit != ou || CurrentOutChannel != oc) {
+    if (!m_link->last().complete || CurrentOutUnit != ou || CurrentOutChannel != oc) {
         return false;
     }
     LocalMaps.set(k, CurrentInUnit > 0 ? Response : QString());

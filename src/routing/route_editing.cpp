@@ -1,5 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
+#include "link/device_link.h"
 #include "panels/multi_column_list.h"
 #include "routing/route_cells.h"
 #include "widgets/colours.h"
@@ -24,7 +25,7 @@ bool frmVorn6Main::MapCurrent()
         return false;
     }
     const int k = listRow + 1;
-    if (m_answerComplete) {
+    if (m_link->last().complete) {
         ReadUnconfirmedRoutes();
     }
     const QString before = LocalMaps.value(k);

@@ -111,7 +111,6 @@ void frmVorn6Main::EndUnendedTests()
     // The command that got through is answered already: its caller reads that answer.
     const QString raw = IBuffer;
     const QString line = Response;
-    const bool complete = m_answerComplete;
     const QList<int> unended = m_unendedTests;
     for (const int k : unended) {
         if (!TestStates.value(k)) {
@@ -122,7 +121,6 @@ void frmVorn6Main::EndUnendedTests()
     }
     IBuffer = raw;
     Response = line;
-    m_answerComplete = complete;
 }
 
 void frmVorn6Main::StartHeldTest(TestHold Hold)
