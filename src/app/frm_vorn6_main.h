@@ -560,7 +560,6 @@ private:
     void ReportTrafficLogFailure(const QString &FileName, const QString &Reason);
 
     // ---- System configuration file (private) ----
-    void ParseEnabledUnits();
     // Why IniRead refused a file that has a system name (a limit passed), else "".
     QString m_configRefusal;
     // What IniRead had to guess at or leave out of a file it read (entries of "EnabledUnits",

@@ -4,6 +4,7 @@
 #include "common/control_pictures.h"
 #include "common/number_text.h"
 #include "files/frm_compare.h"
+#include "files/system_config.h"
 #include "link/frm_verbose.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
@@ -88,15 +89,7 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
 
 MessageBoxRequest frmVorn6Main::ConfigFailureBox() const
 {
-    if (!m_configRefusal.isEmpty()) {
-        return {m_configRefusal, QStringLiteral("Configuration Error"), MsgButtons::Ok, MsgAnswer::Ok,
-                MsgIcon::None};
-    }
-    return {QStringLiteral("Cannot locate Vorn6.ini file in program directory\r\n"
-                           "Please aquire a Vorn6.ini file for this tally system and copy it into the "
-                           "program directory\r\n") +
-                ConfigSearchLine(m_configSearch, InstalledExampleConfig(m_platform.config.programDir)),
-            QStringLiteral("File Missing"), MsgButtons::OkCancel, MsgAnswer::Ok, MsgIcon::None};
+    return ::ConfigFailureBox(m_configRefusal, m_configSearch, m_platform.config.programDir);
 }
 
 void frmVorn6Main::EnableControls(bool Enabled)

@@ -11,6 +11,7 @@
 #include "files/route_sheet_import.h"
 #include "files/route_sheet_print.h"
 #include "files/safe_write.h"
+#include "files/system_config.h"
 #include "files/tally_records.h"
 #include "link/device_link.h"
 #include "platform/clock.h"
@@ -321,29 +322,25 @@ private:
         }
     }
 
-    // The configuration's outputs and inputs, read by a window of its own that never opens
-    // the line, so that a faulty sheet is refused before anything is sent.
+    // The configuration's outputs and inputs, read without opening the line, so that a
+    // faulty sheet is refused before anything is sent.
     bool readLayout(RoutingLayout &layout, int &status)
     {
-        SerialPort unused;
-        Platform platform = jobPlatform();
-        platform.port = &unused;
-        platform.trafficLog.clear();
-        frmVorn6Main reader(platform);
-        reader.setUpdatesEnabled(false);
-        if (!reader.IniRead()) {
+        const Platform platform = jobPlatform();
+        const SystemConfigLoad load = LoadSystemConfig(platform.config, platform.device);
+        if (!load.config) {
             status = fail(QStringLiteral("%1: no usable Vorn6.ini was found").arg(jobWord()));
             return false;
         }
-        layout = WindowRoutingLayout(reader);
+        layout = load.config->layout();
         return true;
     }
 
-    void tellConfigWarning()
+    static void tellConfigWarning(const QString &warning)
     {
-        if (!m_window.ConfigWarning().isEmpty()) {
-            ReportOnTerminal(BoxLine({m_window.ConfigWarning(), QStringLiteral("Configuration Warning"),
-                                      MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information}));
+        if (!warning.isEmpty()) {
+            ReportOnTerminal(BoxLine({warning, QStringLiteral("Configuration Warning"), MsgButtons::Ok,
+                                      MsgAnswer::Ok, MsgIcon::Information}));
         }
     }
 
@@ -364,7 +361,7 @@ private:
             if (!m_window.IniRead()) {
                 return fail(QStringLiteral("export: no usable Vorn6.ini was found"));
             }
-            tellConfigWarning();
+            tellConfigWarning(m_window.ConfigWarning());
             const QString from = QFileInfo(m_line.from).absoluteFilePath();
             // Nothing is sent: a route of a mode no command sends is written as it is.
             if (!readTallyFile(from, records, status, RecordCheck::Form)) {
@@ -458,7 +455,8 @@ private:
         const Exchange &exchange = m_window.Link().exchange(m_line.argument);
         if (m_line.raw) {
             // Piped on, the bytes as they came; on a terminal, nothing that acts on it.
-            writeOut(::isatty(STDOUT_FILENO) == 1 ? RawAnswerForTerminal(exchange.raw) : exchange.raw.toLatin1());
+            writeOut(::isatty(STDOUT_FILENO) == 1 ? RawAnswerForTerminal(exchange.raw)
+                                                  : exchange.raw.toLatin1());
         } else {
             writeOut((TerminalText(exchange.line) + u'\n').toLocal8Bit());
         }
@@ -471,20 +469,20 @@ private:
 
     int dryRun()
     {
-        if (!m_window.IniRead()) {
-            ReportOnTerminal(BoxLine(m_window.ConfigFailureBox()));
+        const Platform platform = jobPlatform();
+        const SystemConfigLoad load = LoadSystemConfig(platform.config, platform.device);
+        if (!load.config) {
+            ReportOnTerminal(
+                BoxLine(ConfigFailureBox(load.refusal, load.search, platform.config.programDir)));
             return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
         }
-        tellConfigWarning();
+        tellConfigWarning(load.config->warning);
         QStringList fileRecords;
         int status = ExitStatus::Success;
         if (!readFile(fileRecords, status)) {
             return status;
         }
-        QList<int16_t> units;
-        for (int k = 1; k <= m_window.EnabledUnitCount; ++k) {
-            units.append(m_window.EnabledUnitList.value(k));
-        }
+        const QList<int16_t> &units = load.config->enabledUnits;
         const QStringList lines = LoadCommandLines(fileRecords, !m_line.partial, units, MaxLoadRecords);
         writeOut(lines.join(u'\n').toLatin1() + (lines.isEmpty() ? "" : "\n"));
         ReportOnTerminal(
