@@ -13,18 +13,24 @@ need_tools() {
 
 work=$(mktemp -d)
 pids=()
+# The last started ends first, each before the next: the program ends as a signal ends it
+# (its serial lock removed) while its X screen and its device are still there; an X screen
+# taken away first makes Qt exit at once and leave the lock in /run/lock.
 cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
+    local k
+    for ((k = ${#pids[@]} - 1; k >= 0; k--)); do
+        kill "${pids[k]}" 2>/dev/null || continue
+        wait_for 5 ended_pid "${pids[k]}" || kill -KILL "${pids[k]}" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
+ended_pid() { ! kill -0 "$1"; }
 trap cleanup EXIT
 
 # Waits up to $1 seconds for the command after it to succeed, looking every 50 ms.
 wait_for() {
-    local steps=$(($1 * 20))
+    local steps=$(($1 * 20)) i
     shift
     for ((i = 0; i < steps; i++)); do
         if "$@" >/dev/null 2>&1; then
