@@ -60,16 +60,6 @@ struct Usage
     QStringList threadNames;
 };
 
-qint64 statusValue(const QByteArray &status, const QByteArray &key)
-{
-    for (const QByteArray &line : status.split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 // The entries of a /proc directory, as what each one refers to (a descriptor's link) or
 // holds (a thread's name), leaving out the listing's own descriptor.
 QStringList procEntries(const char *path, bool links)
@@ -112,14 +102,10 @@ QStringList beyond(QStringList b, const QStringList &a)
 
 Usage usage()
 {
-    QFile file(QStringLiteral("/proc/self/status"));
     Usage u;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray status = file.readAll();
-        u.rssKiB = statusValue(status, "VmRSS:");
-        u.anonKiB = statusValue(status, "RssAnon:");
-        u.threads = int(statusValue(status, "Threads:"));
-    }
+    u.rssKiB = Bench::selfStatusValue("VmRSS:");
+    u.anonKiB = Bench::selfStatusValue("RssAnon:");
+    u.threads = int(Bench::selfStatusValue("Threads:"));
     u.descriptors = procEntries("/proc/self/fd", true);
     u.threadNames = procEntries("/proc/self/task", false);
     return u;

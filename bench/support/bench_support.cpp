@@ -125,6 +125,20 @@ QString writeFullTable(const QTemporaryDir &dir)
     return writeCrLfFile(path, tableRoutes(FullCount, FullCount)) ? path : QString();
 }
 
+qint64 selfStatusValue(const QByteArray &key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
 void useOffscreenByDefault()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -38,6 +39,8 @@ bool writeCrLfFile(const QString &path, const QStringList &lines);
 // The full table (tableRoutes of FullCount outputs and inputs) as table.vn6 in dir; its
 // path, or empty when it cannot be written.
 [[nodiscard]] QString writeFullTable(const QTemporaryDir &dir);
+// A figure of /proc/self/status in its unit ("VmRSS:" in KiB, "Threads:"), -1 when absent.
+[[nodiscard]] qint64 selfStatusValue(const QByteArray &key);
 // Before the QApplication: the offscreen platform unless QT_QPA_PLATFORM names another.
 void useOffscreenByDefault();
 

@@ -78,14 +78,20 @@ protected:
 class BenchWindow
 {
 public:
-    // dataDir: where the console keeps its history; "" keeps it in memory.
-    BenchWindow(const QString &devicePath, const QStringList &iniKeys, const QString &dataDir = {})
+    // dataDir: where the console keeps its history; "" keeps it in memory. boxes: who answers
+    // the boxes and file dialogs; nullptr answers each with its default, told on stderr.
+    BenchWindow(const QString &devicePath, const QStringList &iniKeys, const QString &dataDir = {},
+                Dialogs *boxes = nullptr)
     {
         writeCrLfFile(dir.filePath(QStringLiteral("Vorn6.ini")),
                       QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + devicePath} +
                           iniKeys);
         port.setAddress(ParseDeviceAddress(devicePath, {}).address);
-        Platform platform{&port, &dialogs, &clock, ConfigSearchInput{dir.path(), {}, {}, {}, {}}, {}};
+        Platform platform{&port,
+                          boxes != nullptr ? boxes : &dialogs,
+                          &clock,
+                          ConfigSearchInput{dir.path(), {}, {}, {}, {}},
+                          {}};
         platform.dataDir = dataDir;
         window = std::make_unique<frmVorn6Main>(platform);
     }
