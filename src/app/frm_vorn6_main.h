@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/fixed_table.h"
+#include "common/work_stop.h"
 #include "files/config_search.h"
 #include "link/traffic_log.h"
 #include "platform/dialogs.h"
@@ -22,12 +23,14 @@
 #include <cstdint>
 #include <memory>
 
+class BusyInputFilter;
 class Clock;
 class FindBar;
 class frmCompare;
 class MultiColumnList;
 class QAction;
 class QMenu;
+class QUndoCommand;
 class QUndoStack;
 class QCheckBox;
 class QElapsedTimer;
@@ -174,6 +177,7 @@ public:
     QPointer<frmUnitBits> UnitBitsWindow;
 
     // ---- Start-up and lifecycle ----
+    // Also holds off input while busy: keys and clicks are dropped until the end.
     void EnableControls(bool Enabled);
     // The main window's load, from shaping the window to going online and reading the
     // table; false when the program is to end at once (no usable configuration). A caller
@@ -189,6 +193,19 @@ public:
     // no question: routes changed offline and not saved go into a recovery file. Returns
     // the exit status, 1 when they could not be written (they are then on stderr).
     [[nodiscard]] int EndOnSignal();
+
+    // ---- Long operations ----
+    // A long operation of many commands (a load, the undo of a step of several routes):
+    // controls disabled and input dropped (EnableControls), "Cancel" shown when it may be
+    // cancelled. Between two commands MayGoOnWorking lets events run, so that the window
+    // repaints and "Cancel", "X", a close from the desktop and a termination signal are
+    // seen, and says whether to go on; LongWorkStop says why not.
+    void BeginLongWork(bool Cancellable);
+    [[nodiscard]] bool MayGoOnWorking();
+    [[nodiscard]] WorkStop LongWorkStop() const;
+    void EndLongWork();
+    // Why the last route command failed: unanswered, or not sent as the line was gone.
+    [[nodiscard]] WorkStop FailedCommandStop() const;
 
     // ---- Window chrome and activity indicators ----
     [[nodiscard]] QRegion MakeWindowRegion(float ScaleX, float ScaleY, int16_t OffsetX,
@@ -222,7 +239,9 @@ public:
     bool SystemInit();
     void SystemRefresh();
     void EnableUnit(int16_t UnitNumber);
-    void EnableUnits();
+    // Stops at the first unit whose "Uenable" goes unanswered, and between two units when
+    // the long operation it belongs to is to stop; the run counts the units enabled.
+    WorkRun EnableUnits();
 
     // ---- Unit status polling ----
     void GetBits(int16_t Ounit);
@@ -256,7 +275,7 @@ public:
 
 private:
     // ---- Output test and latch (private) ----
-    // "Res" and "MapEnab" for output row k; true when the device answered both.
+    // "Res" and "MapEnab" for output row k; true when the device answered both whole.
     bool EndTest(int Output);
     // The output's row shows whether it is under test: red, and "under test" in its tool tip.
     void ShowTestState(int Output);
@@ -330,7 +349,11 @@ public:
     QAction *actRedoRoute = nullptr;
     // Sets output row k to a route string (or no route, for "") through the route
     // commands, stores it and redraws its row, which becomes the selected one.
-    void ApplyRoute(int OutputRow, const QString &RouteString);
+    // True when the device took it (offline always).
+    bool ApplyRoute(int OutputRow, const QString &RouteString);
+    // Undoes (or redoes) a step of several route changes as one long operation; false when
+    // it stopped before its end, which the operator is told.
+    bool ApplyRouteStep(const QUndoCommand &Step, bool Undo);
     // The context menus of the output list and the input list.
     [[nodiscard]] QMenu *OutputListMenu();
     [[nodiscard]] QMenu *InputListMenu();
@@ -355,6 +378,10 @@ public:
     [[nodiscard]] QStringList WindowTableRecords() const;
     // When the whole table was last read from the device to its end; invalid when never.
     [[nodiscard]] QDateTime TableReadTime() const { return m_tableReadAt; }
+    // What last replaced routes of the table wholesale (a load, Clear All, Load
+    // Differences), and when; "" when nothing has.
+    [[nodiscard]] const QString &TableChange() const { return m_tableChange; }
+    [[nodiscard]] QDateTime TableChangeTime() const { return m_tableChangedAt; }
     // Sends the file's routes of the differing outputs (no route: the clear commands), in
     // output order, as a partial load does; offline only the window's table changes.
     // One step of undo. Returns false when the device stopped the load.
@@ -525,8 +552,8 @@ private:
     QString ShowOpenTallyDialog(QString &FileName);
     bool MayOverwrite(const QString &TallyFile);
     // Sends the records in order as a load does, each into the window's table; stops at
-    // the first route the device did not take. Returns how many were loaded.
-    int16_t SendLoadRecords(const QStringList &Records);
+    // the first route the device did not take and when the long operation is to stop.
+    WorkRun SendLoadRecords(const QStringList &Records);
     void LoadChosenTallyFile(const QString &LoadMode);
     bool MayReplaceAllRoutes(const QString &TallyFile, qsizetype Routes);
     void ShowFileMessage(const QString &Title, const QString &Text);
@@ -536,12 +563,26 @@ private:
     [[nodiscard]] QStringList OfflineRecords() const;
     // The last tally matrix file loaded or saved, whole path; "" when none.
     QString m_lastTallyFile;
+    void NoteTableReplaced(const QString &What);
+    QString m_tableChange;
+    QDateTime m_tableChangedAt;
 
     // ---- Unsaved offline work (private) ----
     void MarkTableChanged();
     // True when nothing is lost: nothing was unsaved, or a recovery file holds it.
     bool SaveForRecovery();
     bool m_tableChangedOffline = false;
+
+    // ---- Long operations (private) ----
+    void HoldInputWhileBusy(bool Busy);
+    [[nodiscard]] bool PassesWhileBusy(const QObject *watched, const QEvent *event) const;
+    // A box, or a line on stderr when the program is ending and no box would be seen.
+    void ShowWorkStopped(const QString &Title, const QString &Text);
+    BusyInputFilter *m_busyInput = nullptr;
+    bool m_longWorkRunning = false;
+    bool m_longWorkOnline = false;
+    // Set by "X", an accepted close and a termination signal: long operations stop.
+    bool m_programEnding = false;
 
     // ---- Application shell (private) ----
     [[nodiscard]] double twipsPerPixelX() const;

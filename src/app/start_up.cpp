@@ -94,6 +94,9 @@ MessageBoxRequest frmVorn6Main::ConfigFailureBox() const
 
 void frmVorn6Main::EnableControls(bool Enabled)
 {
+    if (Enabled) {
+        HoldInputWhileBusy(false);
+    }
     lblTallyOutputs->setVisible(Enabled);
     lblDownloading->setVisible(!Enabled);
     if (Enabled) {
@@ -107,6 +110,9 @@ void frmVorn6Main::EnableControls(bool Enabled)
         cmdTest->setEnabled(Enabled);
         chkTest->setEnabled(Enabled);
         cmdRefresh->setEnabled(Enabled);
+    }
+    if (!Enabled) {
+        HoldInputWhileBusy(true);
     }
 }
 
@@ -123,6 +129,8 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_programEnding = true;
+    DownloadActive = false;
     ShowUnendedTests(EndAllTests());
     if (Verbose) {
         Verbose->close();
@@ -138,8 +146,9 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
 
 int frmVorn6Main::EndOnSignal()
 {
-    // A table reading that is running stops after its current entry.
+    // A table reading or a load that is running stops after its current command.
     DownloadActive = false;
+    m_programEnding = true;
     const QStringList unended = EndAllTests();
     if (!unended.isEmpty()) {
         ReportOnTerminal(UnendedTestsText(unended));

@@ -37,9 +37,10 @@ void frmVorn6Main::cmdClose_Click()
     if (!MayEndProgram()) {
         return;
     }
-    // A table reading that is running stops after its current entry instead of
-    // holding the program open to its end.
+    // A table reading or a load that is running stops after its current command instead
+    // of holding the program open to its end.
     DownloadActive = false;
+    m_programEnding = true;
     // No output stays lit on air after the program is gone.
     ShowUnendedTests(EndAllTests());
     emit endProgram();

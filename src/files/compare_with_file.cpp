@@ -1,8 +1,11 @@
 #include "app/frm_vorn6_main.h"
 
+#include "files/file_name.h"
 #include "files/frm_compare.h"
+#include "files/load_stop_text.h"
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "routing/route_change.h"
 #include "routing/route_string.h"
@@ -76,11 +79,11 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
                                              : d.fileRoute);
         before.append(LocalMaps.value(d.output));
     }
-    lblDownloading->setText(QString());
-    EnableControls(false);
-    const int16_t loaded = SendLoadRecords(records);
+    BeginLongWork(true);
+    const WorkRun run = SendLoadRecords(records);
+    const int loaded = run.done;
 
-    bool grouped = false;
+    auto *step = new RouteChangeStep(*this, QStringLiteral("Load Differences"));
     for (int i = 0; i < loaded; ++i) {
         const RouteDifference &d = Differences.at(i);
         if (d.fileRoute.isEmpty()) {
@@ -88,35 +91,40 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
         }
         // A route that was not known cannot be put back by an undo.
         if (d.tableKnown && LocalMaps.value(d.output) != before.at(i)) {
-            if (!grouped) {
-                RouteUndo->beginMacro(QStringLiteral("Load Differences"));
-                grouped = true;
-            }
-            RouteUndo->push(new RouteChange(*this, d.output, before.at(i), LocalMaps.value(d.output)));
+            new RouteChange(*this, d.output, before.at(i), LocalMaps.value(d.output), step);
         }
     }
-    if (grouped) {
-        RouteUndo->endMacro();
+    if (step->childCount() > 0) {
+        RouteUndo->push(step);
+    } else {
+        delete step;
     }
+    const QString name = ParseFilename(TallyFile);
+    NoteTableReplaced(QStringLiteral("changed by Load Differences from ") + name +
+                      (run.stop != WorkStop::None ? QStringLiteral(", which stopped") : QString()));
     UpdateListBox1();
-    EnableControls(true);
+    EndLongWork();
+    // The window's table now holds the file's routes, as far as they were loaded.
+    lblFileName->setText(
+        run.stop == WorkStop::None
+            ? name
+            : QStringLiteral("stopped: %1, %2 of %3 differences").arg(name).arg(loaded).arg(records.size()));
 
-    if (loaded < records.size()) {
+    if (run.stop != WorkStop::None) {
         const RouteDifference &stopped = Differences.at(loaded);
-        ShowFileMessage(
-            QStringLiteral("Load Stopped"),
-            QStringLiteral(
-                "Loading the differences from %1 stopped at %2, which the device did not "
-                "confirm: it gave no whole answer, so it may hold either route; the output shows "
-                "\"?\" until the device is asked.\n%3 of the %4 differing outputs were loaded; the "
-                "rest were not.")
-                .arg(TallyFile,
-                     stopped.name.isEmpty()
-                         ? QStringLiteral("unit %1, channel %2").arg(stopped.outUnit).arg(stopped.outChannel)
-                         : stopped.name)
-                .arg(loaded)
-                .arg(records.size()));
+        const QString where =
+            stopped.name.isEmpty()
+                ? QStringLiteral("unit %1, channel %2").arg(stopped.outUnit).arg(stopped.outChannel)
+                : stopped.name;
+        ShowWorkStopped(QStringLiteral("Load Stopped"),
+                        DifferencesStoppedText(TallyFile, run, where, records.size()));
         return false;
     }
     return true;
+}
+
+void frmVorn6Main::NoteTableReplaced(const QString &What)
+{
+    m_tableChange = What;
+    m_tableChangedAt = m_platform.clock->now();
 }

@@ -2,6 +2,7 @@
 
 #include "app/frm_vorn6_main.h"
 #include "files/file_name.h"
+#include "files/table_time_text.h"
 #include "panels/multi_column_list.h"
 #include "routing/route_cells.h"
 #include "routing/window_routing_layout.h"
@@ -102,12 +103,7 @@ void frmCompare::Compare()
     }
     m_differences = CompareTables(m_main.WindowTableRecords(), m_records, layout, unknown);
 
-    const QDateTime readAt = m_main.TableReadTime();
-    QString read =
-        readAt.isValid()
-            ? QStringLiteral("This table was last read from the device at %1.")
-                  .arg(readAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            : QStringLiteral("This table has not been read from the device since the program started.");
+    QString read = TableTimeText(m_main.TableReadTime(), m_main.TableChange(), m_main.TableChangeTime());
     if (!m_main.Online) {
         read += QStringLiteral(" Offline: it is the window's own copy.");
     }

@@ -21,17 +21,30 @@ void frmVorn6Main::ResetAndClearAll()
         return;
     }
     ClearAllTest();
+    WorkRun units;
     if (Online) {
+        BeginLongWork(false);
         if (!SystemInit()) {
+            EndLongWork();
             return;
         }
-        EnableUnits();
+        units = EnableUnits();
+        EndLongWork();
     }
     RouteUndo->clear();
     ClearLocalMaps();
     MarkTableChanged();
+    NoteTableReplaced(QStringLiteral("cleared by Clear All"));
     UpdateListBox1();
     lblFileName->setText(QString());
+    if (units.stop == WorkStop::Unanswered || units.stop == WorkStop::LineLost) {
+        ShowWorkStopped(
+            QStringLiteral("Clear All"),
+            QStringLiteral("The tally system's routes were cleared, but it did not answer when unit %1 "
+                           "was enabled again: that unit and the %2 after it may be left disabled.")
+                .arg(EnabledUnitList.value(units.done + 1))
+                .arg(EnabledUnitCount - units.done - 1));
+    }
 }
 
 void frmVorn6Main::cmdRefresh_Click()

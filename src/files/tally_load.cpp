@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "files/file_name.h"
+#include "files/load_stop_text.h"
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
@@ -11,8 +12,23 @@
 #include <QUndoStack>
 
 namespace {
-// Enough of a refused record to recognise it in the message.
-constexpr qsizetype ShownRecordLength = 80;
+
+// A full load whose "Init" was answered and whose enabling of the units stopped.
+QString UnitsNotEnabledText(const QString &file, const WorkRun &units)
+{
+    const QString why = units.stop == WorkStop::Unanswered ? QStringLiteral("the tally system did not answer")
+                        : units.stop == WorkStop::LineLost
+                            ? QStringLiteral("the line to the tally system was lost")
+                        : units.stop == WorkStop::Cancelled ? QStringLiteral("it was cancelled")
+                                                            : QStringLiteral("the program is ending");
+    return QStringLiteral(
+               "Loading %1 stopped before its first record: the tally system's routes were cleared, "
+               "and while its units were enabled again %2 (%3 unit(s) enabled).\nNo record was "
+               "loaded.")
+        .arg(file, why)
+        .arg(units.done);
+}
+
 } // namespace
 
 void frmVorn6Main::cmdLoadMatrix_Click()
@@ -43,7 +59,6 @@ void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
     if (!path.isEmpty()) {
         if (QFileInfo::exists(path)) {
             if (LoadMatrixMappings(path, LoadMode)) {
-                lblFileName->setText(ParseFilename(path));
                 m_lastTallyFile = path;
             }
         } else {
@@ -53,10 +68,15 @@ void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
     List1->setFocus();
 }
 
-int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
+WorkRun frmVorn6Main::SendLoadRecords(const QStringList &Records)
 {
-    int16_t k = 0;
+    WorkRun run;
     for (const QString &record : Records) {
+        if (!MayGoOnWorking()) {
+            run.stop = LongWorkStop();
+            break;
+        }
+        const auto k = int16_t(run.done);
         RawMaps.set(k, record);
         ParseGetMap(record);
         bool ok = true;
@@ -77,6 +97,7 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
             if (RouteCertainties.value(row) == RouteCertainty::Unconfirmed) {
                 LocalMaps.set(row, QString());
             }
+            run.stop = FailedCommandStop();
             break;
         }
         lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
@@ -84,9 +105,9 @@ int16_t frmVorn6Main::SendLoadRecords(const QStringList &Records)
         MarkTableChanged();
         Z = FindInputSourceMapping();
         OutMaps.set(row, QString::number(Z));
-        ++k;
+        ++run.done;
     }
-    return k;
+    return run;
 }
 
 // Online a full load clears the whole system first: the operator confirms it, Cancel
@@ -126,16 +147,16 @@ frmVorn6Main::LoadEnd frmVorn6Main::LoadRouteRecords(const QString &TallyFile, c
     if (Online && LoadMode == QLatin1String("Full") && !MayReplaceAllRoutes(TallyFile, Records.size())) {
         return LoadEnd::NotStarted;
     }
-    lblDownloading->setText(QString());
-    EnableControls(false);
+    BeginLongWork(true);
     const qsizetype recordsInFile = Records.size();
     const QStringList records = Records.mid(0, MaxLoadRecords);
+    const QString name = ParseFilename(TallyFile);
 
     if (LoadMode == QLatin1String("Full")) {
         if (Online) {
             if (!SystemInit()) {
-                EnableControls(true);
-                ShowFileMessage(
+                EndLongWork();
+                ShowWorkStopped(
                     QStringLiteral("Load Stopped"),
                     QStringLiteral("Loading %1 stopped before its first record: the tally system did "
                                    "not answer when it was asked to clear its routes.\nNo record was "
@@ -143,7 +164,17 @@ frmVorn6Main::LoadEnd frmVorn6Main::LoadRouteRecords(const QString &TallyFile, c
                         .arg(TallyFile));
                 return LoadEnd::NotStarted;
             }
-            EnableUnits();
+            // The routes are gone from the device and the window alike from here on.
+            RouteUndo->clear();
+            NoteTableReplaced(QStringLiteral("cleared by the load of ") + name);
+            const WorkRun units = EnableUnits();
+            if (units.stop != WorkStop::None) {
+                UpdateListBox1();
+                EndLongWork();
+                lblFileName->setText(LoadedFileLabel(name, 0, false));
+                ShowWorkStopped(QStringLiteral("Load Stopped"), UnitsNotEnabledText(TallyFile, units));
+                return LoadEnd::Stopped;
+            }
         } else {
             ClearLocalMaps();
             MarkTableChanged();
@@ -152,28 +183,25 @@ frmVorn6Main::LoadEnd frmVorn6Main::LoadRouteRecords(const QString &TallyFile, c
 
     // Undoing a change made before the load would overwrite the file's route.
     RouteUndo->clear();
-    const int16_t k = SendLoadRecords(records);
-    const bool refused = k < records.size();
+    const WorkRun run = SendLoadRecords(records);
+    const bool stopped = run.stop != WorkStop::None;
+    NoteTableReplaced((LoadMode == QLatin1String("Full")
+                           ? QStringLiteral("replaced by the load of ")
+                           : QStringLiteral("changed by the partial load of ")) +
+                      name + (stopped ? QStringLiteral(", which stopped") : QString()));
 
     UpdateListBox1();
-    EnableControls(true);
+    EndLongWork();
+    lblFileName->setText(LoadedFileLabel(name, run.done, !stopped && recordsInFile <= MaxLoadRecords));
 
     // Without these the operator could not tell a partly loaded table from a whole one.
-    if (refused) {
-        const QString loaded =
-            k == 0 ? QStringLiteral("No record was loaded.")
-                   : QStringLiteral("Records 1 to %1 were loaded; the rest of the file was not.").arg(k);
-        ShowFileMessage(
-            QStringLiteral("Load Stopped"),
-            QStringLiteral("Loading %1 stopped at record %2 of %3, which the device did not confirm: %4\nIt "
-                           "gave no whole answer, so it may hold this route or the one before; the output "
-                           "shows \"?\" until the device is asked.\n%5")
-                .arg(TallyFile, QString::number(k + 1), QString::number(recordsInFile),
-                     records.at(k).left(ShownRecordLength), loaded));
+    if (stopped) {
+        ShowWorkStopped(QStringLiteral("Load Stopped"),
+                        LoadStoppedText(TallyFile, run, recordsInFile, records.at(run.done)));
     } else if (recordsInFile > MaxLoadRecords) {
         ShowFileMessage(QStringLiteral("Load Incomplete"),
                         QStringLiteral("%1 holds %2 records; only the first %3 were loaded.")
                             .arg(TallyFile, QString::number(recordsInFile), QString::number(MaxLoadRecords)));
     }
-    return refused ? LoadEnd::Stopped : LoadEnd::Loaded;
+    return stopped ? LoadEnd::Stopped : LoadEnd::Loaded;
 }

@@ -22,6 +22,7 @@ const Exchange &DeviceLink::exchange(const QString &command)
     // A line lost earlier (adapter unplugged, connection dropped) is tried once more, so
     // that the command after a replug or a device server's restart gets through.
     m_port.reopenLost();
+    m_last.sent = m_port.isOpen();
     // One byte per character on the line.
     const QString line = command + QLatin1String("\r\n");
     // The time of day costs a look at the zone file: only a traffic log needs it.

@@ -17,6 +17,8 @@ struct Exchange
     QString line;
     bool answered = false;
     bool complete = false;
+    // The command went out: the line was there to write it to.
+    bool sent = false;
 };
 
 // The command/answer exchange over the tally line, with no widget: late bytes of the last

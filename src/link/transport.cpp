@@ -48,7 +48,7 @@ void frmVorn6Main::ShowExchangeEnded(const Exchange &Ended)
         m_unconfirmedReadQueued = true;
         QTimer::singleShot(0, this, &frmVorn6Main::ReadUnconfirmedRoutes);
     }
-    if (Ended.answered) {
+    if (Ended.complete) {
         EndUnendedTests();
     }
     if (Check2->isChecked() && Verbose) {

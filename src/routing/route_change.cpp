@@ -23,3 +23,22 @@ void RouteChange::redo()
     }
     m_main.ApplyRoute(m_outputRow, m_after);
 }
+
+RouteChangeStep::RouteChangeStep(frmVorn6Main &main, const QString &text) : m_main(main)
+{
+    setText(text);
+}
+
+void RouteChangeStep::undo()
+{
+    setObsolete(!m_main.ApplyRouteStep(*this, true));
+}
+
+void RouteChangeStep::redo()
+{
+    if (m_made) {
+        m_made = false;
+        return;
+    }
+    setObsolete(!m_main.ApplyRouteStep(*this, false));
+}

@@ -29,3 +29,20 @@ private:
     // The change has already been made when it is put on the stack.
     bool m_made = true;
 };
+
+// A step of several route changes (Load Differences), its RouteChange children in order.
+// Undone and redone as one long operation, which stops at the first route the device does
+// not answer, at "Cancel" and when the program ends; a step stopped half-way leaves the
+// undo history, as neither of its two tables holds any more.
+class RouteChangeStep final : public QUndoCommand
+{
+public:
+    RouteChangeStep(frmVorn6Main &main, const QString &text);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    frmVorn6Main &m_main;
+    bool m_made = true;
+};

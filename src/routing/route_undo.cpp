@@ -1,5 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
+#include "files/load_stop_text.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
 #include "routing/route_cells.h"
@@ -91,11 +92,11 @@ void frmVorn6Main::RecordRouteChange(int OutputRow, const QString &Before)
 
 // The route goes out as a file load sends it: "Map" for the first input, then "AND" or
 // "OR" for a boolean route; no route is "Res" and "ClrMap".
-void frmVorn6Main::ApplyRoute(int OutputRow, const QString &RouteString)
+bool frmVorn6Main::ApplyRoute(int OutputRow, const QString &RouteString)
 {
     const int k = OutputRow;
     if (k < 1 || k > OutputCount) {
-        return;
+        return false;
     }
     const RouteFields route = ParseRouteString(RouteString);
     const int16_t ou = OutUnits.value(k);
@@ -121,4 +122,31 @@ void frmVorn6Main::ApplyRoute(int OutputRow, const QString &RouteString)
     }
     GetOutChannel();
     List1->setFocus();
+    return ok;
+}
+
+bool frmVorn6Main::ApplyRouteStep(const QUndoCommand &Step, bool Undo)
+{
+    const int count = Step.childCount();
+    BeginLongWork(true);
+    WorkRun run;
+    int stoppedAt = 0;
+    for (int n = 0; n < count && run.stop == WorkStop::None; ++n) {
+        const auto *change = static_cast<const RouteChange *>(Step.child(Undo ? count - 1 - n : n));
+        stoppedAt = change->outputRow();
+        if (!MayGoOnWorking()) {
+            run.stop = LongWorkStop();
+        } else if (!ApplyRoute(change->outputRow(), Undo ? change->before() : change->after())) {
+            run.stop = FailedCommandStop();
+        } else {
+            ++run.done;
+        }
+    }
+    EndLongWork();
+    if (run.stop == WorkStop::None) {
+        return true;
+    }
+    ShowWorkStopped(Undo ? QStringLiteral("Undo Stopped") : QStringLiteral("Redo Stopped"),
+                    StepStoppedText(Undo, Step.text(), OutNames.value(stoppedAt), run, count));
+    return false;
 }

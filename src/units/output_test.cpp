@@ -1,5 +1,6 @@
 #include "app/frm_vorn6_main.h"
 
+#include "link/device_link.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
 #include "routing/route_command_text.h"
@@ -47,9 +48,13 @@ bool frmVorn6Main::EndTest(int Output)
     const int16_t unit = OutUnits.value(Output);
     const int16_t channel = OutChannels.value(Output);
     const bool wasEnding = std::exchange(m_endingTests, true);
-    // "MapEnab" after an unanswered "Res" would wait out a second time-out for nothing.
-    const bool ended = SendCommand(OutputCommandLine(QStringLiteral("Res"), unit, channel)) &&
-                       SendCommand(OutputCommandLine(QStringLiteral("MapEnab"), unit, channel));
+    // Only whole answers confirm the end; "MapEnab" after an unanswered "Res" would wait out
+    // a second time-out for nothing.
+    const auto confirmed = [this](const QString &Line) {
+        return SendCommand(Line) && m_link->last().complete;
+    };
+    const bool ended = confirmed(OutputCommandLine(QStringLiteral("Res"), unit, channel)) &&
+                       confirmed(OutputCommandLine(QStringLiteral("MapEnab"), unit, channel));
     m_endingTests = wasEnding;
     if (!ended) {
         // Still lit as far as anyone knows: it stays marked, and the next answer ends it.

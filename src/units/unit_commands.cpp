@@ -28,9 +28,21 @@ void frmVorn6Main::EnableUnit(int16_t UnitNumber)
     Response = GetResponse(IBuffer);
 }
 
-void frmVorn6Main::EnableUnits()
+WorkRun frmVorn6Main::EnableUnits()
 {
+    WorkRun run;
     for (int k = 1; k <= EnabledUnitCount; ++k) {
+        if (!MayGoOnWorking()) {
+            run.stop = LongWorkStop();
+            break;
+        }
         EnableUnit(EnabledUnitList.value(k));
+        // Every further unit would wait out its own time-out.
+        if (IBuffer.isEmpty()) {
+            run.stop = FailedCommandStop();
+            break;
+        }
+        ++run.done;
     }
+    return run;
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -112,7 +113,9 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
     QCOMPARE(w.RouteUndo->count(), 1);
     QCOMPARE(w.actUndoRoute->text(), QStringLiteral("Undo Load Differences"));
     h.sim.mark();
+    // The shortcut belongs to the main window: it must be the active one.
     w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
     QTest::keyClick(w.List1, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(h.sim.linesSinceMark(), (QStringList{u"Res 4  2\\r\\n"_s, u"ClrMap 4  2\\r\\n"_s,
                                                       u"Map 3 6 2 1\\r\\n"_s, u"Map 3 5 1 2\\r\\n"_s}));
@@ -191,10 +194,12 @@ void tst_CompareWithFile::offlineLoadChangesOnlyTheWindowsTable()
     frmCompare *compare = compareWith(h, files.write("diff.vn6", DifferentFile));
     QVERIFY(compare);
     QCOMPARE(compare->differences().size(), 3);
-    QCOMPARE(
-        compare->lblTableRead->text(),
-        QStringLiteral("This table has not been read from the device since the program started. Offline: it "
-                       "is the window's own copy."));
+    // The load replaced the table: the comparison says so, and when.
+    const QRegularExpression told(QStringLiteral(
+        "^This table has not been read from the device since the program started\\. At "
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d it was replaced by the load of device\\.vn6\\. "
+        "Offline: it is the window's own copy\\.$"));
+    QVERIFY2(told.match(compare->lblTableRead->text()).hasMatch(), qPrintable(compare->lblTableRead->text()));
     QTest::mouseClick(compare->cmdLoadDifferences, Qt::LeftButton);
     QCOMPARE(compare->differences().size(), 0);
     QCOMPARE(w.LocalMaps.value(2), QStringLiteral("[3][5][2][1][1][0][0][0]"));

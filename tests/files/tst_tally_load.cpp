@@ -193,7 +193,8 @@ void tst_TallyLoad::moreThan1000RecordsLoadsTheFirst1000()
     QCOMPARE(h.w().RawMaps.value(999), records.at(999));
     QCOMPARE(h.w().LocalMaps.value(1), records.at(999));
     QCOMPARE(h.w().lblDownloading->text(), QStringLiteral("Mapping  999"));
-    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("big.vn6"));
+    // Not all of the file is in the table.
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("stopped: big.vn6, records 1\u20131000"));
 }
 
 void tst_TallyLoad::foreignFileSendsNothing_data()
@@ -397,7 +398,7 @@ void tst_TallyLoad::onlineLoadStopsAtARefusedRecord()
                  box.text.contains(QLatin1String("[3][6][0][0]")) &&
                  box.text.contains(QLatin1String("Records 1 to 2 were loaded")),
              qPrintable(box.text));
-    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("five.vn6"));
+    QCOMPARE(h.w().lblFileName->text(), QStringLiteral("stopped: five.vn6, records 1\u20132"));
     QVERIFY(h.w().cmdMapIt->isEnabled());
 }
 

@@ -469,9 +469,10 @@ void tst_TableReading::enterInTheOutputListDuringTheReading()
         w.SyncWithVornSix();
     }
 
-    // The key was handled (it took input 4 into the typed entry) but its route refused:
-    // nothing but the reading went out, and the rows show the device's table.
-    QCOMPARE(w.txtInput->text(), QStringLiteral("4"));
+    // The key was dropped, not kept for after the reading: nothing but the reading went out,
+    // and the rows show the device's table.
+    QCOMPARE(w.txtInput->text(), QStringLiteral("0"));
+    QCOMPARE(w.lblError->text(), QStringLiteral("Input ignored while busy"));
     QCOMPARE(h.sim.linesSinceMark(), syncLines(3));
     QCOMPARE(h.sim.tableEntries(), (QStringList{QStringLiteral("[3][3][2][1][1][0][0][0]"),
                                                 QStringLiteral("[3][4][2][2][1][0][0][0]")}));
