@@ -59,13 +59,16 @@ public:
         // Nothing of the window is ever drawn: the exchanges are not held up by painting.
         m_window.setUpdatesEnabled(false);
         // A signal takes effect where the reading runs events, before its next request: the
-        // window is taken offline, which stops the reading.
+        // window is taken offline, which stops the reading. A load is not cut halfway (after
+        // "Init" that would leave a half-loaded system): its signal is seen when it has ended.
         QObject::connect(&m_signals, &TerminationSignals::terminationRequested, &m_window,
                          [this](int signalNumber) {
                              if (m_signal == 0) {
                                  m_signal = signalNumber;
                              }
-                             m_window.GoOffline();
+                             if (!m_loading) {
+                                 m_window.GoOffline();
+                             }
                          });
     }
 
@@ -272,11 +275,13 @@ private:
         // Online a full load asks before it clears the system: replacing it is the job.
         m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
         const int troublesBefore = m_dialogs.troubleCount();
+        m_loading = true;
         if (m_line.partial) {
             m_window.cmdPartLoadMatrix_Click();
         } else {
             m_window.cmdLoadMatrix_Click();
         }
+        m_loading = false;
         return checkLoad(fileRecords, m_line.partial, troublesBefore);
     }
 
@@ -285,7 +290,7 @@ private:
     int checkLoad(const QStringList &loaded, bool partial, int troublesBefore)
     {
         const QString job = jobWord();
-        // The load runs no events: a signal during it is seen here, before the table is read.
+        // A signal during the load is seen here, before the table is read.
         if (signalled()) {
             return interrupted();
         }
@@ -441,8 +446,10 @@ private:
         // Online a full load asks before it clears the system: replacing it is the job.
         m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
         const int troublesBefore = m_dialogs.troubleCount();
+        m_loading = true;
         m_window.LoadRouteRecords(path(), records,
                                   m_line.full ? QStringLiteral("Full") : QStringLiteral("Part"));
+        m_loading = false;
         return checkLoad(records, !m_line.full, troublesBefore);
     }
 
@@ -497,6 +504,7 @@ private:
     const SubcommandLine &m_line;
     TerminationSignals m_signals;
     int m_signal = 0;
+    bool m_loading = false;
     SingleInstance m_instance;
     SerialPort m_port;
     TerminalDialogs m_dialogs;

@@ -91,6 +91,7 @@ private slots:
     void restoreStopsAtARefusedRoute();
     void restoreRefusesAFaultyRecord_data();
     void restoreRefusesAFaultyRecord();
+    void interruptedRestoreEndsItsLoadAndExits130();
     void dryRunPrintsTheLoadAndSendsNothing();
     void skippedUnitsNamedOnStderr();
     void configProblemNamed_data();
@@ -403,6 +404,34 @@ void tst_Jobs::restoreRefusesAFaultyRecord()
     }
     QCOMPARE(f.harness.sim.receivedLines(), QStringList());
     QCOMPARE(f.harness.sim.tableEntries(), routes(DeviceTable));
+}
+
+// A load cut halfway would leave the system half-loaded after "Init": a signal during it
+// takes effect at its end, before the table is read back.
+void tst_Jobs::interruptedRestoreEndsItsLoadAndExits130()
+{
+    // 100 records at 9600 baud take seconds to send.
+    QByteArray file;
+    for (int k = 0; k < 100; ++k) {
+        file += QStringLiteral("[%1][%2][1][1][1][0][0][0]\r\n").arg(10 + k / 32).arg(1 + k % 32).toLatin1();
+    }
+    StudioJob f(DeviceTable, {QStringLiteral("--baud"), QStringLiteral("9600")});
+    f.harness.port.close();
+    const QString approved = f.path(QStringLiteral("approved.vn6"));
+    QVERIFY(writeBytes(approved, file));
+
+    QProcess job;
+    f.program.start(job, {QStringLiteral("restore"), approved});
+    QVERIFY(QTest::qWaitFor(
+        [&f] { return f.harness.sim.receivedLines().contains(QStringLiteral("Map 10 10 1 1\\r\\n")); },
+        20000));
+    ::kill(pid_t(job.processId()), SIGINT);
+    QVERIFY(job.waitForFinished(20000));
+
+    QCOMPARE(job.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(job.exitCode(), 130);
+    QCOMPARE(f.harness.sim.tableEntries(), routes(file));
+    QVERIFY(!f.harness.sim.receivedLines().contains(QStringLiteral("Comp\\r\\n")));
 }
 
 void tst_Jobs::dryRunPrintsTheLoadAndSendsNothing()
