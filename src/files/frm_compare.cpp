@@ -45,6 +45,8 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
     lblTableRead = new QLabel(this);
     lblTableRead->setObjectName(QStringLiteral("lblTableRead"));
     lblTableRead->setTextFormat(Qt::PlainText);
+    // It also says what replaced the table since: it wraps rather than widen the window.
+    lblTableRead->setWordWrap(true);
     lblCompareResult = new QLabel(this);
     lblCompareResult->setObjectName(QStringLiteral("lblCompareResult"));
     lblCompareResult->setTextFormat(Qt::PlainText);
