@@ -10,8 +10,10 @@
 #                      recovery file named on stderr
 #   TERM_latched       under Xvfb: the operator latches output 1, then the signal: the test
 #                      is ended on the device ("Res", "MapEnab") before the program ends
+#   TERM_undo          under Xvfb: Load Differences of eleven routes, then its undo; the
+#                      signal in the middle ends the program after the route in flight
 # Usage: signal_end.sh VORN6 VORN6_SIM OUTPUT_DIR CASE. Exits 77 (skipped) without Xvfb for
-# TERM_unsaved and TERM_latched.
+# TERM_unsaved, TERM_latched and TERM_undo.
 set -euo pipefail
 app=$(realpath "$1")
 sim=$(realpath "$2")
@@ -24,7 +26,9 @@ unsaved=false
 [ "$case_name" = TERM_unsaved ] && unsaved=true
 latched=false
 [ "$case_name" = TERM_latched ] && latched=true
-if $unsaved || $latched; then
+undo=false
+[ "$case_name" = TERM_undo ] && undo=true
+if $unsaved || $latched || $undo; then
     need_tools Xvfb xdotool import
 fi
 
@@ -37,6 +41,20 @@ fail() {
 }
 
 lines() { cut -f2 "$work/sim.log"; }
+# At least $2 lines received that start with $1.
+received_count() { [ "$(lines | grep -c "^$1")" -ge "$2" ]; }
+# Presses the key $1 until the command after it succeeds, up to five times: a key that comes
+# while the window is still busy with the last answer is dropped, as it should be.
+press_until() {
+    local key=$1
+    shift
+    for _ in 1 2 3 4 5; do
+        xdotool key "$key"
+        wait_for 2 "$@" && return 0
+    done
+    return 1
+}
+compare_closed() { ! xdotool search --name '^Compare with File$'; }
 # grep reads to the end: a pipe cut short would fail under pipefail.
 received() { lines | grep -xF "$1" >/dev/null; }
 ended() { ! kill -0 "$1"; }
@@ -65,12 +83,15 @@ signal=${case_name%%_*}
 if [ "$case_name" = TERM_while_reading ]; then
     # Each entry answers after 100 ms: the reading is under way when the signal comes.
     sim_args+=(--delay 100 --only RawMap)
+elif $undo; then
+    # Each route answers after 100 ms: the undo is under way when the signal comes.
+    sim_args+=(--delay 100 --only Map)
 fi
 "$sim" "${sim_args[@]}" >"$work/sim.out" 2>&1 &
 pids+=($!)
 wait_for 10 test -e "$prog/vorn6-link" || fail "the simulator made no device"
 
-if $unsaved || $latched; then
+if $unsaved || $latched || $undo; then
     start_xvfb 1024x768 || fail "Xvfb did not start"
 else
     export QT_QPA_PLATFORM=offscreen
@@ -116,6 +137,31 @@ if $latched; then
     grep -qx 'lit 1 1' "$work/sim.dump" || fail "output 1 is not lit on the device"
 fi
 
+if $undo; then
+    # Every output to "Transmission Live" (3/1), which output 11 has already: eleven differ.
+    for address in 1,1 1,2 1,3 1,4 1,5 1,6 2,1 2,2 2,3 2,4 3,1 3,2; do
+        printf '[%s][%s][3][1][1][0][0][0]\r\n' "${address%,*}" "${address#*,}"
+    done >"$work/live.vn6"
+    wait_for 20 xdotool search --name '^Vorn Six$' || fail "no window titled Vorn Six"
+    main_window=$(xdotool search --name '^Vorn Six$' | head -n1)
+    xdotool windowfocus --sync "$main_window"
+    xdotool key ctrl+d
+    wait_for 10 xdotool search --name '^Compare with Tally file$' || fail "Ctrl+D showed no file dialog"
+    xdotool type --delay 5 "$work/live.vn6"
+    xdotool key Return
+    wait_for 10 xdotool search --name '^Compare with File$' || fail "no compare window"
+    compare=$(xdotool search --name '^Compare with File$' | head -n1)
+    # The list has the focus; Tab goes to "Load Differences".
+    xdotool windowfocus --sync "$compare"
+    xdotool key Tab space
+    wait_for 20 received_count Map 11 || fail "Load Differences did not send its eleven routes"
+    press_until Escape compare_closed || fail "Escape left the compare window open"
+    xdotool windowfocus --sync "$main_window"
+    press_until ctrl+z received_count Map 12 || fail "Ctrl+Z did not undo the step"
+    wait_for 20 received_count Map 14 || fail "the undo stopped by itself"
+    lines_at_signal=$(lines | wc -l)
+fi
+
 kill -s "$signal" "$app_pid"
 wait_for 10 ended "$app_pid" || fail "SIG$signal did not end the program"
 status=0
@@ -125,6 +171,11 @@ wait "$app_pid" || status=$?
 [ ! -e "$instance_lock" ] || fail "SIG$signal left the single-instance lock"
 if [ "$case_name" = TERM_while_reading ]; then
     received "RawMap $((entries + 1))\\r\\n" && fail "the reading went on to its end after the signal"
+fi
+if $undo; then
+    # The route in flight ends ("Map", and "AND" or "OR" for a boolean one); no other is sent.
+    after=$(($(lines | wc -l) - lines_at_signal))
+    [ "$after" -le 2 ] || fail "the undo went on after the signal: $(lines | tail -n "$after" | tr '\n' ' ')"
 fi
 if $latched; then
     [ "$(lines | tail -n2)" = $'Res 1  1\\r\\n\nMapEnab 1  1\\r\\n' ] ||

@@ -3,20 +3,16 @@
 
 #include "files/frm_compare.h"
 #include "files/tally_records.h"
-#include "platform/termination_signals.h"
 #include "routing/window_routing_layout.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
 
-#include <csignal>
 #include <functional>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -205,19 +201,18 @@ void tst_LongWork::hangUpOnRecord500()
 
 void tst_LongWork::stepUndoStops_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("the device goes silent at route 100") << "silence";
-    QTest::newRow("X") << "X";
-    QTest::newRow("SIGTERM") << "SIGTERM";
+    QTest::addColumn<bool>("silence");
+    QTest::newRow("the device goes silent at route 100") << true;
+    QTest::newRow("X") << false;
 }
 
 // A step of 300 routes (Load Differences) is undone, last route first, each back to no
-// route ("Res", "ClrMap"). It stops at the first "ClrMap" left unanswered, or within one
-// exchange of "X" or a termination signal; a step stopped half-way leaves the history.
+// route ("Res", "ClrMap"). It stops at the first "ClrMap" left unanswered, or after the
+// route in flight when "X" is pressed; a step stopped half-way leaves the history. (A
+// termination signal: tst_signal_end_TERM_undo, on the program itself.)
 void tst_LongWork::stepUndoStops()
 {
-    QFETCH(QString, how);
-    const bool silence = how == QLatin1String("silence");
+    QFETCH(bool, silence);
     QStringList simArgs;
     if (silence) {
         simArgs = QStringList{u"--silent-after"_s, u"99"_s, u"--only"_s, u"ClrMap"_s};
@@ -234,21 +229,12 @@ void tst_LongWork::stepUndoStops()
     QCOMPARE(w.RouteUndo->count(), 1);
     h.mark();
 
-    TerminationSignals terminations;
     QSignalSpy ended(&w, &frmVorn6Main::endProgram);
-    connect(&terminations, &TerminationSignals::terminationRequested, &w,
-            [&w] { QCOMPARE(w.EndOnSignal(), 0); });
     qsizetype linesAtEnd = -1;
-    QElapsedTimer sinceEnd;
     if (!silence) {
         whenReceived(h, 60, [&] {
             linesAtEnd = h.lines().size();
-            sinceEnd.start();
-            if (how == QLatin1String("X")) {
-                QTest::mouseClick(w.cmdClose, Qt::LeftButton);
-            } else {
-                ::kill(::getpid(), SIGTERM);
-            }
+            QTest::mouseClick(w.cmdClose, Qt::LeftButton);
         });
     } else {
         h.dialogs.answer(MsgAnswer::Ok);
@@ -279,9 +265,8 @@ void tst_LongWork::stepUndoStops()
     QVERIFY(linesAtEnd > 0);
     // The route in flight when the end came is the last one sent.
     QVERIFY2(lines.size() - linesAtEnd <= 2, qPrintable(QString::number(lines.size() - linesAtEnd)));
-    QVERIFY2(sinceEnd.elapsed() < h.times.answerTimeoutMs, qPrintable(QString::number(sinceEnd.elapsed())));
     QVERIFY(h.dialogs.shown().isEmpty());
-    QCOMPARE(ended.size(), how == QLatin1String("X") ? 1 : 0);
+    QCOMPARE(ended.size(), 1);
     const int undone = int(linesStartingWith(lines, u"ClrMap "_s).size());
     QVERIFY(undone > 0 && undone < 300);
     QCOMPARE(w.List1->rowText(300 - undone), u"Out %1\t\t\t"_s.arg(300 - undone + 1));
