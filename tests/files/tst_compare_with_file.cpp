@@ -107,6 +107,8 @@ void tst_CompareWithFile::listsTheThreeDifferencesAndLoadsThem()
     QCOMPARE(w.List1->rowText(2), QStringLiteral("Cam 3\t\t\t"));
     QCOMPARE(w.List1->rowText(4), QStringLiteral("Cam 5\t 4\t||\t 3"));
     QVERIFY(w.lblDownloading->text().startsWith(QLatin1String("Mapping")));
+    // The table now holds the file's routes.
+    QCOMPARE(w.lblFileName->text(), QStringLiteral("diff.vn6"));
     QVERIFY(w.cmdMapIt->isEnabled());
 
     // One step of undo puts the three routes back, last first.
