@@ -96,6 +96,10 @@ QStringList frmVorn6Main::EndAllTests()
             unended.append(TestOutputText(OutNames.value(k), OutUnits.value(k), OutChannels.value(k)));
         }
     }
+    // Offline "Latch" cannot be used: it must not go on showing a latch that has ended.
+    const bool selectedUnderTest = TestStates.value(List1->selectedRow() + 1);
+    chkTest->setChecked(selectedUnderTest);
+    SetTextColour(chkTest, selectedUnderTest ? Colours::Red : Colours::Black);
     return unended;
 }
 

@@ -395,6 +395,8 @@ void tst_OutputTest::testsEndBeforeOfflineAndTheEnd()
     QVERIFY(!anyLit(m->sim.dump()));
     verifyUnderTest(2, false);
     verifyUnderTest(4, false);
+    // The selected output's "Latch" no longer says it is latched.
+    QVERIFY(!m->w().chkTest->isChecked());
     QVERIFY(m->dialogs.shown().isEmpty());
 }
 
