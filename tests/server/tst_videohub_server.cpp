@@ -456,6 +456,8 @@ void tst_VideohubServer::deviceGoneAndBack()
     fixture.router.present = false;
     fixture.hub.reportLineState();
     QCOMPARE(client->nextBlock(), QString(deviceBlock).replace(u"present: true"_s, u"present: false"_s));
+    // A table read meanwhile goes to clients once the device is back, in one block.
+    fixture.hub.reportRoutesReplaced();
     client->send("VIDEO OUTPUT ROUTING:\n0 2\n\n");
     QCOMPARE(client->nextBlock(), Nak);
 

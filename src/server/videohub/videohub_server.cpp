@@ -102,7 +102,10 @@ void VideohubServer::routesChanged(const QList<int> &outputRows)
 
 void VideohubServer::routesReplaced()
 {
-    sendRoutesToAll(allOutputRows());
+    // Clients told that the device is not present get the whole block once it is back.
+    if (m_router.devicePresent()) {
+        sendRoutesToAll(allOutputRows());
+    }
 }
 
 void VideohubServer::sendRoutesToAll(const QList<int> &outputRows)
