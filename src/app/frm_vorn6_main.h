@@ -156,7 +156,7 @@ public:
     QLabel *lblError = nullptr;
     QLabel *lblTallyOutputs = nullptr;
     QLabel *lblDownloading = nullptr;
-    // Beside lblDownloading while a reading or a load runs.
+    // Beside lblDownloading while a reading, a load or Load Differences runs.
     BusyProgress *prgWork = nullptr;
     QLabel *lblFileName = nullptr;
     QLabel *lblOutUnit = nullptr;

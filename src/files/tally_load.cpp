@@ -6,6 +6,7 @@
 #include "files/tally_records.h"
 #include "panels/multi_column_list.h"
 #include "platform/dialogs.h"
+#include "widgets/busy_progress.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -71,6 +72,7 @@ void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
 WorkRun frmVorn6Main::SendLoadRecords(const QStringList &Records)
 {
     WorkRun run;
+    BeginWorkProgress(int(Records.size()));
     for (const QString &record : Records) {
         if (!MayGoOnWorking()) {
             run.stop = LongWorkStop();
@@ -106,6 +108,7 @@ WorkRun frmVorn6Main::SendLoadRecords(const QStringList &Records)
         Z = FindInputSourceMapping();
         OutMaps.set(row, QString::number(Z));
         ++run.done;
+        prgWork->advance(run.done);
     }
     return run;
 }

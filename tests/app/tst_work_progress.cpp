@@ -7,17 +7,19 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The bar beside "Downloading n": its value and length during a paced reading, drawn ten
-// times a second at most.
+// The bar beside "Downloading n" and "Mapping n": its value and length during a paced reading
+// and a paced load, drawn ten times a second at most.
 class tst_WorkProgress : public QObject
 {
     Q_OBJECT
 
 private slots:
     void readings();
+    void load();
 };
 
 namespace {
@@ -108,6 +110,49 @@ void tst_WorkProgress::readings()
     QCOMPARE(seen.at(Entries - 1).value, Entries);
     QCOMPARE(seen.last().maximum, 1);
     QCOMPARE(seen.last().text, QString::number(Entries + 1));
+}
+
+// A partial load of 40 records at 9600 baud, its bar looked at while it is shown.
+void tst_WorkProgress::load()
+{
+    QTemporaryDir files;
+    const QString file = files.filePath(u"part.vn6"_s);
+    QVERIFY(writeBytes(file, tableOf(Entries)));
+    WindowFixture h(StudioConfig(), {u"--baud"_s, u"9600"_s});
+    QVERIFY(h.start(true));
+    frmVorn6Main &w = h.w();
+    QList<Seen> seen;
+    QTimer look;
+    look.setInterval(20);
+    // Events also run before the first record and after the last, with the bar not shown.
+    connect(&look, &QTimer::timeout, this, [&w, &seen] {
+        if (w.prgWork->isVisible()) {
+            seen.append({0, w.prgWork->value(), w.prgWork->maximum(), true, w.prgWork->text()});
+        }
+    });
+    look.start();
+    QElapsedTimer loading;
+    loading.start();
+    QVERIFY(w.LoadMatrixMappings(file, u"Part"_s));
+    const qint64 elapsed = loading.elapsed();
+    look.stop();
+    QCOMPARE(h.sim.linesSinceMark().size(), Entries);
+    QVERIFY2(seen.size() >= 5, qPrintable(QString::number(seen.size())));
+    int before = 0;
+    for (const Seen &s : std::as_const(seen)) {
+        QCOMPARE(s.maximum, Entries);
+        QVERIFY(s.value >= before);
+        before = s.value;
+    }
+    QVERIFY2(std::any_of(seen.cbegin(), seen.cend(),
+                         [](const Seen &s) {
+                             return s.value > 0 && s.value < Entries && s.text.contains(u"left"_s);
+                         }),
+             "drawn while the load ran");
+    QCOMPARE(w.prgWork->value(), Entries);
+    QVERIFY2(w.prgWork->drawings() <= elapsed / 100 + 2,
+             qPrintable(u"%1 drawings in %2 ms"_s.arg(w.prgWork->drawings()).arg(elapsed)));
+    QVERIFY(!w.prgWork->isVisible());
 }
 
 QTEST_MAIN(tst_WorkProgress)
