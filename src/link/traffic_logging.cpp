@@ -67,7 +67,7 @@ QString frmVorn6Main::TrafficLogFile() const
 void frmVorn6Main::ReportTrafficLogFailure(const QString &FileName, const QString &Reason)
 {
     m_platform.dialogs->messageBox(
-        {QStringLiteral("The traffic log %1 cannot be written: %2\rNothing more is logged.")
+        {QStringLiteral("The traffic log %1 cannot be written: %2.\rNothing more is logged.")
              .arg(FileName, Reason),
          QStringLiteral("Traffic Log"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
 }
