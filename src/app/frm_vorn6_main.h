@@ -5,8 +5,8 @@
 #include "files/config_search.h"
 #include "link/traffic_log.h"
 #include "platform/dialogs.h"
-#include "routing/address_rows.h"
 #include "routing/route_certainty.h"
+#include "routing/routing_table.h"
 #include "routing/table_compare.h"
 #include "routing/table_read_outcome.h"
 
@@ -79,6 +79,9 @@ class frmVorn6Main final : public QWidget
 {
     Q_OBJECT
 
+    // The copy of the routing table and its rows, which the tables below name.
+    RoutingTable m_table;
+
 public:
     explicit frmVorn6Main(const Platform &platform, QWidget *parent = nullptr);
     ~frmVorn6Main() override;
@@ -105,29 +108,29 @@ public:
     QVariant CurrentBooleanMode;
 
     QString CurrentMapstring;
-    int16_t MapStrings = 0;
+    int16_t &MapStrings = m_table.mapStrings;
 
     // ---- Tables of the window: output rows 1..OutputCount, input rows 0..InputCount ----
-    FixedTable<int16_t> OutUnits;
-    FixedTable<int16_t> OutChannels;
-    FixedTable<QString> OutNames;
-    int16_t OutputCount = 0;
+    FixedTable<int16_t> &OutUnits = m_table.outUnits;
+    FixedTable<int16_t> &OutChannels = m_table.outChannels;
+    FixedTable<QString> &OutNames = m_table.outNames;
+    int16_t &OutputCount = m_table.outputCount;
 
-    FixedTable<int16_t> InUnits;
-    FixedTable<int16_t> InChannels;
-    FixedTable<QString> InNames;
-    int16_t InputCount = 0;
+    FixedTable<int16_t> &InUnits = m_table.inUnits;
+    FixedTable<int16_t> &InChannels = m_table.inChannels;
+    FixedTable<QString> &InNames = m_table.inNames;
+    int16_t &InputCount = m_table.inputCount;
 
     QString EnabledUnitString;
     FixedTable<int16_t, 51> EnabledUnitList;
     int16_t EnabledUnitCount = 0;
 
-    FixedTable<QString> OutMaps;
-    FixedTable<QString> LocalMaps;
-    FixedTable<QString> BoolMaps;
-    FixedTable<QString> RawMaps;
+    FixedTable<QString> &OutMaps = m_table.outMaps;
+    FixedTable<QString> &LocalMaps = m_table.localMaps;
+    FixedTable<QString> &BoolMaps = m_table.boolMaps;
+    FixedTable<QString> &RawMaps = m_table.rawMaps;
     // Per output row: whether its route is known; a row that is not shows "?".
-    FixedTable<RouteCertainty> RouteCertainties;
+    FixedTable<RouteCertainty> &RouteCertainties = m_table.certainties;
 
     FixedTable<bool> TestStates;
     bool DownloadActive = false;
@@ -296,6 +299,7 @@ private:
 
 public:
     // ---- Route strings and the routing table ----
+    [[nodiscard]] RoutingTable &Table() { return m_table; }
     void ParseGetMap(const QString &RouteString);
     void ClearLocalMaps();
 
@@ -571,7 +575,6 @@ private:
     void MarkTableChanged();
     // True when nothing is lost: nothing was unsaved, or a recovery file holds it.
     bool SaveForRecovery();
-    bool m_tableChangedOffline = false;
 
     // ---- Long operations (private) ----
     void HoldInputWhileBusy(bool Busy);
@@ -610,18 +613,12 @@ private:
     ConfigSearchResult m_configSearch;
 
     // ---- Routing table ----
-    // The first output row and input row of each address, for the row searches.
-    AddressRows m_outputRows;
-    AddressRows m_inputRows;
     // The input of a route by its address: its row and name, or not configured.
     [[nodiscard]] RouteInput FoundInput(int16_t Unit, int16_t Channel);
     // The common path of SetMapping and SetBoolMapping: the "Map Tally" flash, then the
     // command line or, for an input unit of 0 or less, "Res" and "ClrMap".
     bool SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, const QString &CommandLine,
                   const QString &RouteString);
-    // Sets the certainty of every output row of the address.
-    void SetRouteCertainty(int16_t Ounit, int16_t Ochannel, RouteCertainty Certainty);
-    [[nodiscard]] bool HasUnconfirmedRoutes() const;
     // Set while ReadUnconfirmedRoutes runs, and while its run after an answer is queued.
     bool m_readingUnconfirmed = false;
     bool m_unconfirmedReadQueued = false;

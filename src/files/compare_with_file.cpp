@@ -54,11 +54,7 @@ void frmVorn6Main::CompareWithFile()
 
 QStringList frmVorn6Main::WindowTableRecords() const
 {
-    QStringList records;
-    for (int k = 1; k <= OutputCount; ++k) {
-        records.append(LocalMaps.value(k));
-    }
-    return records;
+    return m_table.records();
 }
 
 bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &AllDifferences)

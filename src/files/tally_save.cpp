@@ -86,7 +86,7 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
         return false;
     }
     // The file holds the table now, or the device does after its reading.
-    m_tableChangedOffline = false;
+    m_table.markSaved();
     if (Online && TableLongerThanFile()) {
         ShowFileMessage(
             QStringLiteral("File Incomplete"),

@@ -7,26 +7,17 @@
 
 void frmVorn6Main::MarkTableChanged()
 {
-    // Online every route is the device's: nothing of it is lost when the program ends.
-    if (!Online) {
-        m_tableChangedOffline = true;
-    }
+    m_table.markChanged(Online);
 }
 
 bool frmVorn6Main::HasUnsavedWork() const
 {
-    return !Online && m_tableChangedOffline;
+    return !Online && m_table.changedOffline();
 }
 
 int frmVorn6Main::UnknownRouteCount() const
 {
-    int count = 0;
-    for (int k = 1; k <= OutputCount; ++k) {
-        if (RouteCertainties.value(k) != RouteCertainty::Known) {
-            ++count;
-        }
-    }
-    return count;
+    return m_table.unknownRouteCount();
 }
 
 bool frmVorn6Main::MayEndProgram()

@@ -44,7 +44,7 @@ void frmVorn6Main::ShowExchangeEnded(const Exchange &Ended)
     ShowLinkState();
     // The line answers again: the routes it left unconfirmed are asked for once the
     // operation that made this exchange has ended, before the operator's next one.
-    if (Ended.complete && !m_unconfirmedReadQueued && !m_readingUnconfirmed && HasUnconfirmedRoutes()) {
+    if (Ended.complete && !m_unconfirmedReadQueued && !m_readingUnconfirmed && m_table.hasUnconfirmedRoutes()) {
         m_unconfirmedReadQueued = true;
         QTimer::singleShot(0, this, &frmVorn6Main::ReadUnconfirmedRoutes);
     }

@@ -74,7 +74,7 @@ bool frmVorn6Main::SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, cons
     Timer3->start();
     CurrentMapstring = IUnit <= 0 ? QString() : RouteString;
     if (!Online) {
-        SetRouteCertainty(Ounit, Ochannel, RouteCertainty::Known);
+        m_table.setCertainty(Ounit, Ochannel, RouteCertainty::Known);
         return true;
     }
     bool answered = false;
@@ -87,27 +87,8 @@ bool frmVorn6Main::SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, cons
     // Without its whole answer the device may hold the new route or still the old one:
     // the row shows neither until the device is asked.
     const bool confirmed = answered && m_link->last().complete;
-    SetRouteCertainty(Ounit, Ochannel, confirmed ? RouteCertainty::Known : RouteCertainty::Unconfirmed);
+    m_table.setCertainty(Ounit, Ochannel, confirmed ? RouteCertainty::Known : RouteCertainty::Unconfirmed);
     return confirmed;
-}
-
-void frmVorn6Main::SetRouteCertainty(int16_t Ounit, int16_t Ochannel, RouteCertainty Certainty)
-{
-    for (int k = 1; k <= OutputCount; ++k) {
-        if (OutUnits.value(k) == Ounit && OutChannels.value(k) == Ochannel) {
-            RouteCertainties.set(k, Certainty);
-        }
-    }
-}
-
-bool frmVorn6Main::HasUnconfirmedRoutes() const
-{
-    for (int k = 1; k <= OutputCount; ++k) {
-        if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void frmVorn6Main::ReadUnconfirmedRoutes()

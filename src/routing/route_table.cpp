@@ -18,9 +18,5 @@ void frmVorn6Main::ParseGetMap(const QString &RouteString)
 
 void frmVorn6Main::ClearLocalMaps()
 {
-    for (int i = 0; i <= OutputCount; ++i) {
-        OutMaps.set(i, QString());
-        LocalMaps.set(i, QString());
-        RouteCertainties.set(i, RouteCertainty::Known);
-    }
+    m_table.clearRoutes();
 }

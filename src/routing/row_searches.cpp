@@ -2,13 +2,9 @@
 
 #include <QLabel>
 
-#include <algorithm>
-
 int16_t frmVorn6Main::FindOutputMapping()
 {
-    const int row =
-        m_outputRows.find(OutUnits, OutChannels, 1, OutputCount, CurrentOutUnit, CurrentOutChannel);
-    Z = int16_t(row < 0 ? std::max(1, OutputCount + 1) : row);
+    Z = m_table.outputRow(CurrentOutUnit, CurrentOutChannel);
     return Z;
 }
 
@@ -19,8 +15,7 @@ int16_t frmVorn6Main::FindInputSourceMapping()
 
 int16_t frmVorn6Main::SearchInputList(int Unit, int Channel)
 {
-    const int row = m_inputRows.find(InUnits, InChannels, 0, InputCount, Unit, Channel);
-    Z = int16_t(row < 0 ? std::max(0, InputCount + 1) : row);
+    Z = m_table.inputRow(Unit, Channel);
     return Z;
 }
 

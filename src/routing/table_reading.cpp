@@ -137,7 +137,7 @@ void frmVorn6Main::EndTableReading(const TableReadOutcome &Outcome, const QList<
         // The table is the device's now: earlier changes no longer apply to it, and
         // those made offline are gone from the window.
         RouteUndo->clear();
-        m_tableChangedOffline = false;
+        m_table.markSaved();
     } else {
         // The outputs the reading did not reach may have routes the list cannot show.
         for (int k = 1; k <= OutputCount; ++k) {
