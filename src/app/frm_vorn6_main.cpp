@@ -83,12 +83,15 @@ QTimer *oneShotTimer(QObject *parent, const char *name, int ms)
 } // namespace
 
 frmVorn6Main::frmVorn6Main(const Platform &platform, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_platform(platform)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_session(
+          std::make_unique<TallySession>(SessionSeams{platform.port, platform.dialogs, platform.clock,
+                                                      platform.answerTimeoutMs, platform.tableSettleMs})),
+      m_platform(platform)
 {
     setObjectName(QStringLiteral("frmVorn6Main"));
     setWindowTitle(QStringLiteral("Vorn Six"));
     setFixedSize(655, 595);
-    m_link = std::make_unique<DeviceLink>(*m_platform.port, *m_platform.clock, m_platform.answerTimeoutMs);
     createControls();
     nameControls();
     wireApp();

@@ -9,8 +9,10 @@
 #include "routing/routing_table.h"
 #include "routing/table_compare.h"
 #include "routing/table_read_outcome.h"
+#include "session/tally_session.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
@@ -33,7 +35,6 @@ class QMenu;
 class QUndoCommand;
 class QUndoStack;
 class QCheckBox;
-class QElapsedTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -79,21 +80,22 @@ class frmVorn6Main final : public QWidget
 {
     Q_OBJECT
 
-    // The copy of the routing table and its rows, which the tables below name.
-    RoutingTable m_table;
+    // The session under the window: the line, the table, the connection and the reading.
+    // The window's state fields below name its state.
+    std::unique_ptr<TallySession> m_session;
 
 public:
     explicit frmVorn6Main(const Platform &platform, QWidget *parent = nullptr);
     ~frmVorn6Main() override;
 
     // ---- State shared by the subsystems ----
-    bool Online = false;
+    bool &Online = m_session->state().online;
     QString IBuffer;
     QString Response;
-    QString MainCPUVersion;
-    QString SystemName;
-    uint8_t VornSixCommport = 0;
-    QString InfoString;
+    QString &MainCPUVersion = m_session->state().mainCpuVersion;
+    QString &SystemName = m_session->state().systemName;
+    uint8_t &VornSixCommport = m_session->state().commPort;
+    QString &InfoString = m_session->state().infoString;
     QString UnitBits;
     int16_t Z = 0;
 
@@ -108,32 +110,32 @@ public:
     QVariant CurrentBooleanMode;
 
     QString CurrentMapstring;
-    int16_t &MapStrings = m_table.mapStrings;
+    int16_t &MapStrings = m_session->table().mapStrings;
 
     // ---- Tables of the window: output rows 1..OutputCount, input rows 0..InputCount ----
-    FixedTable<int16_t> &OutUnits = m_table.outUnits;
-    FixedTable<int16_t> &OutChannels = m_table.outChannels;
-    FixedTable<QString> &OutNames = m_table.outNames;
-    int16_t &OutputCount = m_table.outputCount;
+    FixedTable<int16_t> &OutUnits = m_session->table().outUnits;
+    FixedTable<int16_t> &OutChannels = m_session->table().outChannels;
+    FixedTable<QString> &OutNames = m_session->table().outNames;
+    int16_t &OutputCount = m_session->table().outputCount;
 
-    FixedTable<int16_t> &InUnits = m_table.inUnits;
-    FixedTable<int16_t> &InChannels = m_table.inChannels;
-    FixedTable<QString> &InNames = m_table.inNames;
-    int16_t &InputCount = m_table.inputCount;
+    FixedTable<int16_t> &InUnits = m_session->table().inUnits;
+    FixedTable<int16_t> &InChannels = m_session->table().inChannels;
+    FixedTable<QString> &InNames = m_session->table().inNames;
+    int16_t &InputCount = m_session->table().inputCount;
 
     QString EnabledUnitString;
     FixedTable<int16_t, 51> EnabledUnitList;
     int16_t EnabledUnitCount = 0;
 
-    FixedTable<QString> &OutMaps = m_table.outMaps;
-    FixedTable<QString> &LocalMaps = m_table.localMaps;
-    FixedTable<QString> &BoolMaps = m_table.boolMaps;
-    FixedTable<QString> &RawMaps = m_table.rawMaps;
+    FixedTable<QString> &OutMaps = m_session->table().outMaps;
+    FixedTable<QString> &LocalMaps = m_session->table().localMaps;
+    FixedTable<QString> &BoolMaps = m_session->table().boolMaps;
+    FixedTable<QString> &RawMaps = m_session->table().rawMaps;
     // Per output row: whether its route is known; a row that is not shows "?".
-    FixedTable<RouteCertainty> &RouteCertainties = m_table.certainties;
+    FixedTable<RouteCertainty> &RouteCertainties = m_session->table().certainties;
 
     FixedTable<bool> TestStates;
-    bool DownloadActive = false;
+    bool &DownloadActive = m_session->state().keepReading;
 
     // ---- Controls ----
     MultiColumnList *List1 = nullptr;
@@ -221,7 +223,8 @@ public:
     // One exchange through the link; IBuffer and Response hold its raw answer and answer
     // line afterwards. True when anything arrived.
     bool SendCommand(const QString &CommandString);
-    [[nodiscard]] DeviceLink &Link() const { return *m_link; }
+    [[nodiscard]] DeviceLink &Link() const { return m_session->link(); }
+    [[nodiscard]] TallySession &Session() const { return *m_session; }
     void ClearTxtIbuffer();
     void ShowIncoming();
 
@@ -299,7 +302,7 @@ private:
 
 public:
     // ---- Route strings and the routing table ----
-    [[nodiscard]] RoutingTable &Table() { return m_table; }
+    [[nodiscard]] RoutingTable &Table() { return m_session->table(); }
     void ParseGetMap(const QString &RouteString);
     void ClearLocalMaps();
 
@@ -381,7 +384,7 @@ public:
     // The window's table as records, output row by output row.
     [[nodiscard]] QStringList WindowTableRecords() const;
     // When the whole table was last read from the device to its end; invalid when never.
-    [[nodiscard]] QDateTime TableReadTime() const { return m_tableReadAt; }
+    [[nodiscard]] QDateTime TableReadTime() const { return m_session->tableReadTime(); }
     // What last replaced routes of the table wholesale (a load, Clear All, Load
     // Differences), and when; "" when nothing has.
     [[nodiscard]] const QString &TableChange() const { return m_tableChange; }
@@ -595,12 +598,16 @@ private:
     QPoint m_dragOffset;
 
     // ---- Serial link and connection (private) ----
-    std::unique_ptr<DeviceLink> m_link;
     std::unique_ptr<CommandHistory> m_consoleHistory;
     void wireOperatorLink();
     // The lamps, the error label, the beep and the console echo of every exchange.
     void ShowExchangeStarted();
     void ShowExchangeEnded(const Exchange &Ended);
+    // The controls that work online only, and the online button, after the session went
+    // online or offline.
+    void ShowOnline(bool IsOnline);
+    // The tests that did not end as the session went offline, for the box after it.
+    QStringList m_testsUnendedOffline;
     void ReportTrafficLogFailure(const QString &FileName, const QString &Reason);
 
     // ---- System configuration file (private) ----
@@ -615,22 +622,14 @@ private:
     // ---- Routing table ----
     // The input of a route by its address: its row and name, or not configured.
     [[nodiscard]] RouteInput FoundInput(int16_t Unit, int16_t Channel);
-    // The common path of SetMapping and SetBoolMapping: the "Map Tally" flash, then the
-    // command line or, for an input unit of 0 or less, "Res" and "ClrMap".
-    bool SetRoute(int16_t Ounit, int16_t Ochannel, int16_t IUnit, const QString &CommandLine,
-                  const QString &RouteString);
+    // Before a route command: the "Map Tally" flash; false (no flash) while the table is read.
+    bool ShowRouteSent();
     // Set while ReadUnconfirmedRoutes runs, and while its run after an answer is queued.
     bool m_readingUnconfirmed = false;
     bool m_unconfirmedReadQueued = false;
-    // True while GetAllRawMappings runs, also after "Cancel" until it has returned.
-    bool m_readingTable = false;
-    // Set by "Cancel" during a reading.
-    bool m_downloadCancelled = false;
-    void ShowDownloadCount(int16_t Entry, QElapsedTimer &SinceDrawn);
-    // Stores an entry read into its output row's copy; returns that row.
-    int StoreTableEntry(const QString &Entry);
-    // The window's state after a reading: the device's table when it is complete, else
-    // the outputs it did not reach (RowRead false) marked as not read.
-    void EndTableReading(const TableReadOutcome &Outcome, const QList<bool> &RowRead);
-    QDateTime m_tableReadAt;
+    void ShowDownloadCount(int Entry);
+    // The controls while the table is read, and after.
+    void ShowTableReading(bool Busy);
+    // When the reading's count was last drawn.
+    QElapsedTimer m_countDrawn;
 };

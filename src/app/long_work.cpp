@@ -104,5 +104,5 @@ void frmVorn6Main::ShowWorkStopped(const QString &Title, const QString &Text)
 
 WorkStop frmVorn6Main::FailedCommandStop() const
 {
-    return m_link->last().sent ? WorkStop::Unanswered : WorkStop::LineLost;
+    return m_session->link().last().sent ? WorkStop::Unanswered : WorkStop::LineLost;
 }

@@ -64,17 +64,7 @@ bool frmVorn6Main::StartUp(TableAtStartUp reading)
                                         MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
     }
 
-    if (!m_platform.port->open()) {
-        // The device path also when only the port number chose it, and why it did not open.
-        const QString reason = m_platform.port->failureReason();
-        ReportOnTerminal(reason);
-        m_platform.dialogs->messageBox(
-            {QStringLiteral("The Serial Com port") + NumberText(VornSixCommport) + QLatin1String(" (") +
-                 m_platform.port->address().text() +
-                 QLatin1String(")\rIs not available\rPlease correct and try again\r") + reason,
-             QStringLiteral("Port Conflict"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
-        GoOffline();
-    }
+    m_session->openLine();
 
     if (GoOnline()) {
         if (reading == TableAtStartUp::Read) {
@@ -130,7 +120,7 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
         return;
     }
     m_programEnding = true;
-    DownloadActive = false;
+    m_session->stopReading(TableReadOutcome::Cause::ProgramEnding);
     ShowUnendedTests(EndAllTests());
     if (Verbose) {
         Verbose->close();
@@ -147,7 +137,7 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
 int frmVorn6Main::EndOnSignal()
 {
     // A table reading or a load that is running stops after its current command.
-    DownloadActive = false;
+    m_session->stopReading(TableReadOutcome::Cause::ProgramEnding);
     m_programEnding = true;
     const QStringList unended = EndAllTests();
     if (!unended.isEmpty()) {

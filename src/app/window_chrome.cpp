@@ -39,7 +39,7 @@ void frmVorn6Main::cmdClose_Click()
     }
     // A table reading or a load that is running stops after its current command instead
     // of holding the program open to its end.
-    DownloadActive = false;
+    m_session->stopReading(TableReadOutcome::Cause::ProgramEnding);
     m_programEnding = true;
     // No output stays lit on air after the program is gone.
     ShowUnendedTests(EndAllTests());

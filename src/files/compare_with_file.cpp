@@ -27,7 +27,7 @@ void frmVorn6Main::wireCompare()
 
 void frmVorn6Main::CompareWithFile()
 {
-    if (m_readingTable) {
+    if (m_session->isBusy()) {
         return;
     }
     const QString path = m_platform.dialogs->openFileName(QStringLiteral("Compare with Tally file"),
@@ -54,7 +54,7 @@ void frmVorn6Main::CompareWithFile()
 
 QStringList frmVorn6Main::WindowTableRecords() const
 {
-    return m_table.records();
+    return m_session->table().records();
 }
 
 bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDifference> &AllDifferences)
@@ -63,8 +63,8 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
     // and the comparison goes on listing it as not loaded.
     QList<RouteDifference> Differences = AllDifferences;
     Differences.removeIf([](const RouteDifference &d) { return d.output < 1; });
-    if (m_readingTable || Differences.isEmpty()) {
-        return !m_readingTable;
+    if (m_session->isBusy() || Differences.isEmpty()) {
+        return !m_session->isBusy();
     }
     // An output the file gives no route goes out as a record of no input, which the route
     // commands send as "Res" and "ClrMap".

@@ -32,7 +32,7 @@ void fitNumberColumns(MultiColumnList &outputs, MultiColumnList &inputs, MultiCo
 
 bool frmVorn6Main::IniRead()
 {
-    const SystemConfigLoad load = LoadSystemConfig(m_platform.config, m_platform.device);
+    const SystemConfigLoad load = m_session->loadConfig(m_platform.config, m_platform.device);
     m_configSearch = load.search;
     m_configRefusal = load.refusal;
     m_configWarning.clear();
@@ -40,10 +40,6 @@ bool frmVorn6Main::IniRead()
         return false;
     }
     const SystemConfig &config = *load.config;
-    SystemName = config.systemName;
-    VornSixCommport = config.commPort;
-    m_platform.port->setPortNumber(VornSixCommport);
-    m_platform.port->setAddress(config.address);
     EnabledUnitString = config.enabledUnitText;
 
     List1->setColumnWidthUnits(0, 30);
@@ -62,22 +58,11 @@ bool frmVorn6Main::IniRead()
     m_configWarning = config.warning;
 
     for (int k = 1; k <= config.outputs.size(); ++k) {
-        const ConfigEntry &entry = config.outputs.at(k - 1);
-        OutNames.set(k, entry.name);
-        OutUnits.set(k, entry.unit);
-        OutChannels.set(k, entry.channel);
-        if (entry.wellFormed) {
-            OutMaps.set(k, QString());
-        }
         List1->addRow(OutNames.value(k) + u'\t' + OutMaps.value(k));
         List1->setRowToolTip(k - 1, OutputRowToolTip(OutNames.value(k), {}, {}, 0));
         List1->setRowSpokenText(k - 1, OutputRowSentence(OutNames.value(k), {}, {}, 0));
     }
-    OutputCount = int16_t(config.outputs.size());
 
-    InNames.set(0, QStringLiteral("Unassigned"));
-    InUnits.set(0, 0);
-    InChannels.set(0, 0);
     const QString unassignedRow = QStringLiteral("0\tUnassigned");
     list2->addRow(unassignedRow);
     list3->addRow(unassignedRow);
@@ -86,10 +71,6 @@ bool frmVorn6Main::IniRead()
     list2->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
     list3->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
     for (int k = 1; k <= config.inputs.size(); ++k) {
-        const ConfigEntry &entry = config.inputs.at(k - 1);
-        InNames.set(k, entry.name);
-        InUnits.set(k, entry.unit);
-        InChannels.set(k, entry.channel);
         const QString row = QString::number(k) + u'\t' + InNames.value(k);
         list2->addRow(row);
         list3->addRow(row);
@@ -98,7 +79,6 @@ bool frmVorn6Main::IniRead()
         list2->setRowSpokenText(k, InputRowSentence(k, InNames.value(k)));
         list3->setRowSpokenText(k, InputRowSentence(k, InNames.value(k)));
     }
-    InputCount = int16_t(config.inputs.size());
     fitNumberColumns(*List1, *list2, *list3, InputCount);
     return true;
 }

@@ -48,7 +48,7 @@ void frmVorn6Main::wireRouteSheet()
 void frmVorn6Main::ExportToCsv()
 {
     // During a table download the table is half the device's.
-    if (m_readingTable) {
+    if (m_session->isBusy()) {
         return;
     }
     const QString path =
@@ -69,7 +69,7 @@ void frmVorn6Main::ExportToCsv()
 void frmVorn6Main::ImportFromCsv()
 {
     // An import during a table download would mix its routes into that reading.
-    if (m_readingTable) {
+    if (m_session->isBusy()) {
         return;
     }
     const QString path =
@@ -157,7 +157,7 @@ QString frmVorn6Main::TableSource() const
 
 void frmVorn6Main::PrintRouteSheet()
 {
-    if (m_readingTable) {
+    if (m_session->isBusy()) {
         return;
     }
     if (QPagedPaintDevice *printer =

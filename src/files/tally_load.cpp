@@ -52,7 +52,7 @@ QString frmVorn6Main::ShowOpenTallyDialog(QString &FileName)
 void frmVorn6Main::LoadChosenTallyFile(const QString &LoadMode)
 {
     // A load during a table download would mix its routes into that reading.
-    if (m_readingTable) {
+    if (m_session->isBusy()) {
         return;
     }
     QString path;

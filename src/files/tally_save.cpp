@@ -13,7 +13,7 @@
 bool frmVorn6Main::cmdSaveMatrix_Click()
 {
     // A save during a table download would read the table inside that reading.
-    if (m_readingTable) {
+    if (m_session->isBusy()) {
         return false;
     }
     if (Online) {
@@ -86,7 +86,7 @@ bool frmVorn6Main::SaveAllMappings(const QString &TallyFile)
         return false;
     }
     // The file holds the table now, or the device does after its reading.
-    m_table.markSaved();
+    m_session->table().markSaved();
     if (Online && TableLongerThanFile()) {
         ShowFileMessage(
             QStringLiteral("File Incomplete"),

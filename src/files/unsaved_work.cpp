@@ -7,17 +7,17 @@
 
 void frmVorn6Main::MarkTableChanged()
 {
-    m_table.markChanged(Online);
+    m_session->table().markChanged(Online);
 }
 
 bool frmVorn6Main::HasUnsavedWork() const
 {
-    return !Online && m_table.changedOffline();
+    return !Online && m_session->table().changedOffline();
 }
 
 int frmVorn6Main::UnknownRouteCount() const
 {
-    return m_table.unknownRouteCount();
+    return m_session->table().unknownRouteCount();
 }
 
 bool frmVorn6Main::MayEndProgram()

@@ -4,7 +4,6 @@
 #include "common/spoken_text.h"
 #include "link/identity.h"
 #include "panels/multi_column_list.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/serial_port.h"
 #include "widgets/colours.h"
@@ -14,59 +13,37 @@
 #include <QPushButton>
 #include <QUndoStack>
 
-namespace {
-const QString CommunicationError = QStringLiteral("Communication Error");
-}
+#include <utility>
 
 bool frmVorn6Main::GoOnline()
 {
-    bool result = false;
-    bool done = false;
-    while (!done) {
-        // A USB adapter that was unplugged and plugged back in is found again here.
-        if (!m_platform.port->isOpen()) {
-            m_platform.port->open();
-        }
-        SendCommand(QString());
-        if (SendCommand(QStringLiteral("\rVER"))) {
-            m_platform.clock->pause(100);
-            Online = true;
-            // The device's table holds now; changes made offline are not undone on it.
-            RouteUndo->clear();
-            result = true;
-            done = true;
-            cmdTest->setEnabled(true);
-            chkTest->setEnabled(true);
-            cmdRefresh->setEnabled(true);
-            Check1->setEnabled(true);
-            Check2->setEnabled(true);
-            ShowLinkState();
-            GetVersion();
-        } else {
-            const MsgAnswer answer = m_platform.dialogs->messageBox(
-                {QStringLiteral("No Communications to Tally system\r\nDo you want to retry?"),
-                 CommunicationError, MsgButtons::YesNo, MsgAnswer::Yes, MsgIcon::None});
-            if (answer != MsgAnswer::Yes) {
-                GoOffline();
-                done = true;
-                m_platform.dialogs->messageBox({QStringLiteral("Going To Offline Mode"), CommunicationError,
-                                                MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::None});
-            }
-            // The failed probe left "Comm Error!" there.
-            lblError->setText(QString());
-            Online = false;
-            result = false;
-        }
+    const bool online = m_session->goOnline();
+    if (!online) {
+        // The failed probe left "Comm Error!" there.
+        lblError->setText(QString());
     }
     MakeInfoString();
-    return result;
+    return online;
 }
 
 void frmVorn6Main::GoOffline()
 {
-    // Offline nothing could end a test: every test ends first.
-    const QStringList unended = EndAllTests();
-    Online = false;
+    m_session->goOffline();
+}
+
+void frmVorn6Main::ShowOnline(bool IsOnline)
+{
+    if (IsOnline) {
+        // The device's table holds now; changes made offline are not undone on it.
+        RouteUndo->clear();
+        cmdTest->setEnabled(true);
+        chkTest->setEnabled(true);
+        cmdRefresh->setEnabled(true);
+        Check1->setEnabled(true);
+        Check2->setEnabled(true);
+        ShowLinkState();
+        return;
+    }
     cmdTest->setEnabled(false);
     chkTest->setEnabled(false);
     cmdOnline->setText(QStringLiteral("OFFLINE"));
@@ -76,7 +53,7 @@ void frmVorn6Main::GoOffline()
     cmdRefresh->setEnabled(false);
     Check1->setEnabled(false);
     Check2->setEnabled(false);
-    ShowUnendedTests(unended);
+    ShowUnendedTests(std::exchange(m_testsUnendedOffline, {}));
 }
 
 void frmVorn6Main::ShowLinkState()
@@ -101,21 +78,12 @@ void frmVorn6Main::ShowLinkState()
 
 void frmVorn6Main::GetVersion()
 {
-    SendCommand(QString());
-    SendCommand(QString());
-    SendCommand(QStringLiteral("VER"));
-    const VersionCut version = CutVersion(IBuffer);
-    MainCPUVersion = version.text;
-    if (version.found) {
-        // The rest of the version answer is still at the port; these discard it.
-        SendCommand(QString());
-        SendCommand(QString());
-    }
+    m_session->askVersion();
 }
 
 void frmVorn6Main::MakeInfoString()
 {
-    InfoString = InfoStringText(MainCPUVersion, SystemName, VornSixCommport);
+    m_session->makeInfoString();
     lblVersionInfo->setToolTip(PlainToolTip(ProgramVersionText()));
     lblMainVersionInfo->setToolTip(PlainToolTip(InfoString));
     lblVersionInfo->setAccessibleDescription(SpokenText(ProgramVersionText()));

@@ -14,10 +14,14 @@ void frmVorn6Main::wireLink()
     // Also when the console's own close button clears the box.
     connect(Check2, &QCheckBox::toggled, this, &frmVorn6Main::Check2_Click);
     // Direct: the TX lamp is drawn before the exchange's wait.
-    connect(m_link.get(), &DeviceLink::exchangeStarted, this, &frmVorn6Main::ShowExchangeStarted,
+    connect(&m_session->link(), &DeviceLink::exchangeStarted, this, &frmVorn6Main::ShowExchangeStarted,
             Qt::DirectConnection);
-    connect(m_link.get(), &DeviceLink::exchangeEnded, this, &frmVorn6Main::ShowExchangeEnded,
+    connect(&m_session->link(), &DeviceLink::exchangeEnded, this, &frmVorn6Main::ShowExchangeEnded,
             Qt::DirectConnection);
+    // Offline nothing could end a test: every test ends first, while the line is there.
+    connect(m_session.get(), &TallySession::goingOffline, this,
+            [this] { m_testsUnendedOffline = EndAllTests(); });
+    connect(m_session.get(), &TallySession::onlineChanged, this, &frmVorn6Main::ShowOnline);
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);
     // A dropped line shows at once, not at the next command.

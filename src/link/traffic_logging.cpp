@@ -17,12 +17,12 @@ void frmVorn6Main::wireOperatorLink()
     m_consoleHistory = std::make_unique<CommandHistory>(
         m_platform.dataDir.isEmpty() ? QString()
                                      : QDir(m_platform.dataDir).filePath(QStringLiteral("console-history")));
-    connect(m_link.get(), &DeviceLink::trafficLogChanged, this, &frmVorn6Main::trafficLogChanged);
+    connect(&m_session->link(), &DeviceLink::trafficLogChanged, this, &frmVorn6Main::trafficLogChanged);
     // Told once the operation that made the exchange has ended, which goes on unlogged.
-    connect(m_link.get(), &DeviceLink::trafficLogFailed, this,
+    connect(&m_session->link(), &DeviceLink::trafficLogFailed, this,
             [this](const QString &file, const QString &reason) {
                 const auto report = [this, file, reason](const auto &self) -> void {
-                    if (m_readingTable) {
+                    if (m_session->isBusy()) {
                         QTimer::singleShot(ReportRetryMs, this, [self] { self(self); });
                         return;
                     }
@@ -37,7 +37,7 @@ void frmVorn6Main::wireOperatorLink()
 
 bool frmVorn6Main::StartTrafficLog(const QString &FileName)
 {
-    const QString reason = m_link->startTrafficLog(FileName, m_platform.trafficLogMaxSize);
+    const QString reason = m_session->link().startTrafficLog(FileName, m_platform.trafficLogMaxSize);
     if (!reason.isEmpty()) {
         ReportTrafficLogFailure(FileName, reason);
         return false;
@@ -56,12 +56,12 @@ void frmVorn6Main::ChooseTrafficLog()
 
 void frmVorn6Main::StopTrafficLog()
 {
-    m_link->stopTrafficLog();
+    m_session->link().stopTrafficLog();
 }
 
 QString frmVorn6Main::TrafficLogFile() const
 {
-    return m_link->trafficLogFile();
+    return m_session->link().trafficLogFile();
 }
 
 void frmVorn6Main::ReportTrafficLogFailure(const QString &FileName, const QString &Reason)

@@ -16,10 +16,7 @@
 
 bool frmVorn6Main::SendCommand(const QString &CommandString)
 {
-    const Exchange &exchange = m_link->exchange(CommandString);
-    IBuffer = exchange.raw;
-    Response = exchange.line;
-    return exchange.answered;
+    return m_session->link().exchange(CommandString).answered;
 }
 
 void frmVorn6Main::ShowExchangeStarted()
@@ -36,6 +33,8 @@ void frmVorn6Main::ShowExchangeStarted()
 
 void frmVorn6Main::ShowExchangeEnded(const Exchange &Ended)
 {
+    IBuffer = Ended.raw;
+    Response = Ended.line;
     if (!Ended.complete) {
         lblError->setText(QStringLiteral("Comm Error!"));
         lblError->repaint();
@@ -44,7 +43,8 @@ void frmVorn6Main::ShowExchangeEnded(const Exchange &Ended)
     ShowLinkState();
     // The line answers again: the routes it left unconfirmed are asked for once the
     // operation that made this exchange has ended, before the operator's next one.
-    if (Ended.complete && !m_unconfirmedReadQueued && !m_readingUnconfirmed && m_table.hasUnconfirmedRoutes()) {
+    if (Ended.complete && !m_unconfirmedReadQueued && !m_readingUnconfirmed &&
+        m_session->table().hasUnconfirmedRoutes()) {
         m_unconfirmedReadQueued = true;
         QTimer::singleShot(0, this, &frmVorn6Main::ReadUnconfirmedRoutes);
     }

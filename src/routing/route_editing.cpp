@@ -25,7 +25,7 @@ bool frmVorn6Main::MapCurrent()
         return false;
     }
     const int k = listRow + 1;
-    if (m_link->last().complete) {
+    if (m_session->link().last().complete) {
         ReadUnconfirmedRoutes();
     }
     const QString before = LocalMaps.value(k);

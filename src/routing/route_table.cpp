@@ -18,5 +18,5 @@ void frmVorn6Main::ParseGetMap(const QString &RouteString)
 
 void frmVorn6Main::ClearLocalMaps()
 {
-    m_table.clearRoutes();
+    m_session->table().clearRoutes();
 }

@@ -4,7 +4,7 @@
 
 int16_t frmVorn6Main::FindOutputMapping()
 {
-    Z = m_table.outputRow(CurrentOutUnit, CurrentOutChannel);
+    Z = m_session->table().outputRow(CurrentOutUnit, CurrentOutChannel);
     return Z;
 }
 
@@ -15,7 +15,7 @@ int16_t frmVorn6Main::FindInputSourceMapping()
 
 int16_t frmVorn6Main::SearchInputList(int Unit, int Channel)
 {
-    Z = m_table.inputRow(Unit, Channel);
+    Z = m_session->table().inputRow(Unit, Channel);
     return Z;
 }
 

@@ -51,7 +51,7 @@ bool frmVorn6Main::EndTest(int Output)
     // Only whole answers confirm the end; "MapEnab" after an unanswered "Res" would wait out
     // a second time-out for nothing.
     const auto confirmed = [this](const QString &Line) {
-        return SendCommand(Line) && m_link->last().complete;
+        return SendCommand(Line) && m_session->link().last().complete;
     };
     const bool ended = confirmed(OutputCommandLine(QStringLiteral("Res"), unit, channel)) &&
                        confirmed(OutputCommandLine(QStringLiteral("MapEnab"), unit, channel));
