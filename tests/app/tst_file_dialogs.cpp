@@ -44,20 +44,33 @@ void tst_FileDialogs::init()
 
 void tst_FileDialogs::answerNextDialog(const QString &path)
 {
+    // A dialog leaves its file name box as it is when that box has the focus, which it gets
+    // when the dialog is activated: the focus is taken from it before the file is chosen.
     auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [this, poll, path] {
+    auto folderNoted = std::make_shared<bool>(false);
+    connect(poll, &QTimer::timeout, this, [this, poll, path, folderNoted] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             return;
         }
-        poll->deleteLater();
-        poll->stop();
-        m_shownFolder = dialog->directory().absolutePath();
+        if (!*folderNoted) {
+            *folderNoted = true;
+            m_shownFolder = dialog->directory().absolutePath();
+        }
         if (path.isEmpty()) {
             dialog->reject();
-        } else {
+        } else if (dialog->selectedFiles() != QStringList{path}) {
+            if (QWidget *focused = dialog->focusWidget(); focused != nullptr) {
+                focused->clearFocus();
+            }
             dialog->selectFile(path);
+            return;
+        } else {
             static_cast<QDialog *>(dialog)->accept();
+        }
+        if (!dialog->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
         }
     });
     poll->start(10);
