@@ -8,28 +8,12 @@ import base64
 import hashlib
 import os
 import pty
-import select
 import stat
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def read_until(fd, text, seconds=10):
-    seen = b""
-    deadline = time.monotonic() + seconds
-    while text not in seen and time.monotonic() < deadline:
-        if not select.select([fd], [], [], max(0.0, deadline - time.monotonic()))[0]:
-            break
-        try:
-            chunk = os.read(fd, 1024)
-        except OSError:
-            break
-        if not chunk:
-            break
-        seen += chunk
-    return seen
+from pty_text import read_until
 
 
 def add(vorn6, operators, name, first, second):

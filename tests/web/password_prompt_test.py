@@ -4,26 +4,10 @@ typed is read but not echoed; without a terminal nothing is read."""
 
 import os
 import pty
-import select
 import subprocess
 import sys
-import time
 
-
-def read_until(fd, text, seconds=10):
-    seen = b""
-    deadline = time.monotonic() + seconds
-    while text not in seen and time.monotonic() < deadline:
-        if not select.select([fd], [], [], max(0.0, deadline - time.monotonic()))[0]:
-            break
-        try:
-            chunk = os.read(fd, 1024)
-        except OSError:
-            break
-        if not chunk:
-            break
-        seen += chunk
-    return seen
+from pty_text import read_until
 
 
 def main():
