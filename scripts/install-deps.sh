@@ -11,7 +11,7 @@ packages=(
     python3 python3-serial python3-websocket chromium
     ser2net stress-ng
     clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
-    librsvg2-bin desktop-file-utils appstream dpkg-dev poppler-utils
+    librsvg2-bin desktop-file-utils appstream dpkg-dev poppler-utils libxml2-utils systemd
 )
 
 missing=()

@@ -12,7 +12,7 @@ build=$(realpath "$1")
 id=org.vornsix.Configurator
 
 source "$(dirname "$0")/../support/shell_support.sh"
-need_tools desktop-file-validate appstreamcli identify
+need_tools desktop-file-validate appstreamcli identify xmllint systemd-analyze
 
 fail() {
     echo "FAIL: $*"
@@ -61,6 +61,26 @@ done
 rule=$(grep -v '^#' "$examples/60-vorn6-tally-line.rules" | tr -d '\\\n')
 for part in 'ATTRS{serial}==' 'SYMLINK+=' 'TAG+="uaccess"' 'ENV{ID_MM_DEVICE_IGNORE}="1"'; do
     grep -qF "$part" <<<"$rule" || fail "the udev example lacks $part"
+done
+
+# The router server's unit: the hardening it promises, and systemd's own check of it (run
+# on a copy that names the program where it was installed here).
+unit="$root/usr/lib/systemd/system/vorn6-serve.service"
+[ -s "$unit" ] || fail "no vorn6-serve.service"
+grep -qxF 'ExecStart=/usr/bin/vorn6 serve --config /etc/xdg/vorn6/Vorn6.ini $VORN6_SERVE_OPTIONS' "$unit" ||
+    fail "the server's unit runs something else"
+for setting in DynamicUser=yes SupplementaryGroups=dialout ProtectSystem=strict ProtectHome=yes PrivateTmp=yes \
+    NoNewPrivileges=yes Restart=on-failure; do
+    grep -qxF "$setting" "$unit" || fail "the server's unit lacks $setting"
+done
+sed "s|/usr/bin/vorn6|$root/usr/bin/vorn6|" "$unit" >"$work/vorn6-serve.service"
+systemd-analyze verify --man=no "$work/vorn6-serve.service" >"$work/unit.out" 2>&1 ||
+    fail "systemd-analyze verify: $(cat "$work/unit.out")"
+[ ! -s "$work/unit.out" ] || fail "systemd-analyze verify warns: $(cat "$work/unit.out")"
+avahi="$share/doc/vorn6/examples/avahi/vorn6-videohub.service"
+xmllint --noout "$avahi" || fail "the Avahi example is no XML"
+for part in '<type>_blackmagic._tcp</type>' '<port>9990</port>' '<txt-record>class=Videohub</txt-record>'; do
+    grep -qF "$part" "$avahi" || fail "the Avahi example lacks $part"
 done
 
 bin="$root/usr/bin"

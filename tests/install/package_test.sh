@@ -36,9 +36,11 @@ done
 id=org.vornsix.Configurator
 expected="./usr/bin/vorn6
 ./usr/bin/vorn6-sim
+./usr/lib/systemd/system/vorn6-serve.service
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/vorn6/examples/60-vorn6-tally-line.rules
 ./usr/share/doc/vorn6/examples/Vorn6.ini
+./usr/share/doc/vorn6/examples/avahi/vorn6-videohub.service
 ./usr/share/doc/vorn6/examples/demo.vn6
 ./usr/share/doc/vorn6/examples/vorn6-backup.service
 ./usr/share/doc/vorn6/examples/vorn6-backup.timer
