@@ -352,6 +352,22 @@ RouteOutcome TallySession::setBoolRoute(int outputRow, int firstInputRow, int se
     return outcome;
 }
 
+bool TallySession::readRoute(int outputRow)
+{
+    const int16_t unit = m_table.outUnits.value(outputRow);
+    const int16_t channel = m_table.outChannels.value(outputRow);
+    const Exchange &answer = m_link->exchange(OutputCommandLine(QStringLiteral("GetMap"), unit, channel));
+    const RouteFields fields = ParseRouteString(answer.line);
+    // An answer cut short, or one about another output, tells nothing of this one.
+    if (!answer.complete || fields.outUnit != unit || fields.outChannel != channel) {
+        return false;
+    }
+    m_table.localMaps.set(outputRow, fields.inUnit > 0 ? answer.line : QString());
+    m_table.certainties.set(outputRow, RouteCertainty::Known);
+    emit routeStored(outputRow);
+    return true;
+}
+
 void TallySession::storeRouteOutcome(int outputRow, const RouteOutcome &outcome)
 {
     if (outcome.taken) {

@@ -148,6 +148,9 @@ public:
     // The first input's "Map", then, when it was taken, the AND or OR with the second.
     RouteOutcome setBoolRoute(int outputRow, int firstInputRow, int secondInputRow, BoolMode mode);
     RouteOutcome clearRoute(int outputRow) { return setRoute(outputRow, 0); }
+    // "GetMap" for output row k: the route the device answers is stored as known; false, the
+    // row as it was, when no whole answer about that output came.
+    bool readRoute(int outputRow);
 
 signals:
     // A table reading started (true) or ends (false: sent while isBusy() still holds, before

@@ -66,6 +66,7 @@ private slots:
     void silentDeviceIsAskedAgainThenLeft();
     void routesGoOutAndAreStored();
     void offlineRoutesAreStoredOnly();
+    void routeReadBackFromTheDevice();
     void readingStopsWhenAsked();
 };
 
@@ -152,6 +153,25 @@ void tst_TallySession::offlineRoutesAreStoredOnly()
     QCOMPARE(f.session.table().localMaps.value(3), u"[4][1][1][1][1][1][2][1]"_s);
     QVERIFY(f.session.table().changedOffline());
     QCOMPARE(f.sim.receivedLines(), QStringList());
+}
+
+void tst_TallySession::routeReadBackFromTheDevice()
+{
+    QTemporaryDir tables;
+    SessionFixture f({u"--table"_s, tableFile(tables, "[3][5][2][1][1][1][1][2]\r\n")});
+    QVERIFY(f.startUp());
+    // A route the device left unconfirmed is known again once it is read back.
+    f.session.table().certainties.set(2, RouteCertainty::Unconfirmed);
+    QSignalSpy stored(&f.session, &TallySession::routeStored);
+    f.sim.mark();
+    QVERIFY(f.session.readRoute(2));
+    QVERIFY(f.session.readRoute(1));
+    QCOMPARE(f.sim.linesSinceMark(), (QStringList{u"GetMap 3  5\\r\\n"_s, u"GetMap 3  4\\r\\n"_s}));
+    QCOMPARE(f.session.table().localMaps.value(2), u"[3][5][2][1][1][1][1][2]"_s);
+    QCOMPARE(f.session.table().certainties.value(2), RouteCertainty::Known);
+    // An output without a route answers with input 0: no route.
+    QCOMPARE(f.session.table().localMaps.value(1), QString());
+    QCOMPARE(stored, (QList<QList<QVariant>>{{2}, {1}}));
 }
 
 void tst_TallySession::readingStopsWhenAsked()
