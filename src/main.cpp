@@ -28,9 +28,7 @@ int main(int argc, char *argv[])
                          qPrintable(SubcommandHelpText()));
             return ExitStatus::Usage;
         }
-        if (!line.addOperator.isEmpty()) {
-            return AddOperator(line);
-        }
+        return line.addOperator.isEmpty() ? RunServe(line) : AddOperator(line);
     }
     if (NamesSubcommand(arguments)) {
         const SubcommandLine line = ParseSubcommandLine(arguments);

@@ -104,3 +104,19 @@ QString AddOperatorToFile(const QString &path, const QString &name, const Passwo
     }
     return {};
 }
+
+OperatorsFileRead ReadOperatorsFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {{}, QStringLiteral("%1: %2").arg(path, file.errorString())};
+    }
+    const OperatorsParse parse = ParseOperators(QString::fromUtf8(file.readAll()));
+    if (!parse.problems.isEmpty()) {
+        return {{}, QStringLiteral("%1: %2").arg(path, parse.problems.first())};
+    }
+    if (parse.operators.isEmpty()) {
+        return {{}, QStringLiteral("%1 names no operator: add one with --add-operator NAME").arg(path)};
+    }
+    return {parse.operators, {}};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/web/web_operators.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,3 +19,12 @@
 using PasswordAsker = std::function<std::optional<QString>(const QString &prompt)>;
 [[nodiscard]] QString AddOperatorToFile(const QString &path, const QString &name, const PasswordAsker &ask,
                                         int iterations);
+
+// The operators of the file, or why it cannot be used: it cannot be read, or a line of it is
+// no operator ("line 3: ..."), so that a mistake in it is not a lockout found at the show.
+struct OperatorsFileRead
+{
+    QList<OperatorEntry> operators;
+    QString problem;
+};
+[[nodiscard]] OperatorsFileRead ReadOperatorsFile(const QString &path);
