@@ -242,6 +242,12 @@ def run(arguments, server, browser):
     else:
         server.command("restore")
     check(browser.wait_until("%s === 'online'" % line, timeout=10) < 10, "the line back shows on the page")
+    # Back, the rows show what the server read from the device again, none "not read".
+    with urllib.request.urlopen(url + "api/v1/state", timeout=10) as answer:
+        state = json.load(answer)
+    words = [output["route"]["words"] for output in state["outputs"]]
+    browser.wait_until("JSON.stringify((%s).map(r => r.split('\\t')[2])) === %s" % (ROWS, json.dumps(json.dumps(words, separators=(",", ":")))))
+    check("not read" not in words, "the rows after the line back are the device's, read again")
 
     # A signed-in operator takes a route with the keyboard alone.
     browser.evaluate("document.getElementById('sign-in-name').focus()")
