@@ -11,9 +11,9 @@
 #include "support/bench_support.h"
 #include "support/bench_window.h"
 
-#include "link/frm_verbose.h"
-#include "units/frm_unit_bits.h"
-#include "units/up_down.h"
+#include "window/link/frm_verbose.h"
+#include "window/units/frm_unit_bits.h"
+#include "window/units/up_down.h"
 
 #include <QApplication>
 #include <QCheckBox>

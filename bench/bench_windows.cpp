@@ -8,9 +8,9 @@
 #include "support/bench_support.h"
 #include "support/bench_window.h"
 
-#include "files/frm_compare.h"
-#include "link/frm_verbose.h"
-#include "units/frm_unit_bits.h"
+#include "window/files/frm_compare.h"
+#include "window/link/frm_verbose.h"
+#include "window/units/frm_unit_bits.h"
 
 #include <QApplication>
 #include <QCheckBox>

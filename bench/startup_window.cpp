@@ -2,14 +2,14 @@
 // the program builds it (Fusion style, real serial port and dialogs), its configuration of
 // 999 outputs and 999 inputs read, shown offline, measured to its first paint.
 // With --prepare DIR it only writes that configuration into DIR.
-#include "app/frm_vorn6_main.h"
-#include "app/shape_lamp.h"
-#include "panels/multi_column_list.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
+#include "core/platform/clock.h"
+#include "core/platform/serial_port.h"
 #include "support/bench_support.h"
 #include "support/first_paint.h"
-#include "widgets/qt_dialogs.h"
+#include "window/app/frm_vorn6_main.h"
+#include "window/app/shape_lamp.h"
+#include "window/panels/multi_column_list.h"
+#include "window/widgets/qt_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

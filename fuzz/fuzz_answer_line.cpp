@@ -1,5 +1,5 @@
+#include "core/link/answer_line.h"
 #include "fuzz/fuzz_check.h"
-#include "link/answer_line.h"
 
 #include <QString>
 

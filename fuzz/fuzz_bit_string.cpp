@@ -1,5 +1,5 @@
+#include "core/units/bit_string.h"
 #include "fuzz/fuzz_check.h"
-#include "units/bit_string.h"
 
 #include <QString>
 

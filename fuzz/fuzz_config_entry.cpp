@@ -1,4 +1,4 @@
-#include "files/config_values.h"
+#include "core/files/config_values.h"
 #include "fuzz/fuzz_check.h"
 
 #include <QString>

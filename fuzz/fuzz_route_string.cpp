@@ -1,5 +1,5 @@
+#include "core/routing/route_string.h"
 #include "fuzz/fuzz_check.h"
-#include "routing/route_string.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "files/tally_records.h"
+#include "core/files/tally_records.h"
 #include "fuzz/fuzz_check.h"
 
 #include <QByteArray>

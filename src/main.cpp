@@ -1,14 +1,14 @@
-#include "app/command_line.h"
-#include "app/form1.h"
-#include "cli/jobs.h"
-#include "cli/subcommand_line.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
-#include "platform/single_instance.h"
-#include "platform/termination_signals.h"
+#include "core/command_line/command_line.h"
+#include "core/command_line/subcommand_line.h"
+#include "core/platform/clock.h"
+#include "core/platform/serial_port.h"
+#include "core/platform/single_instance.h"
+#include "core/platform/termination_signals.h"
+#include "jobs/jobs.h"
 #include "server/serve_job.h"
 #include "server/serve_line.h"
-#include "widgets/qt_dialogs.h"
+#include "window/app/form1.h"
+#include "window/widgets/qt_dialogs.h"
 
 #include <QApplication>
 #include <QIcon>

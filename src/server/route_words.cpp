@@ -1,6 +1,6 @@
 #include "server/route_words.h"
 
-#include "common/shown_name.h"
+#include "core/common/shown_name.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/route_cells.h"
+#include "core/routing/route_cells.h"
 
 #include <QString>
 

@@ -1,18 +1,18 @@
 #include "server/serve_job.h"
 
-#include "app/command_line.h"
-#include "cli/subcommand_line.h"
-#include "cli/terminal_dialogs.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
-#include "platform/single_instance.h"
-#include "platform/terminal.h"
-#include "platform/termination_signals.h"
+#include "core/command_line/command_line.h"
+#include "core/command_line/subcommand_line.h"
+#include "core/platform/clock.h"
+#include "core/platform/serial_port.h"
+#include "core/platform/single_instance.h"
+#include "core/platform/terminal.h"
+#include "core/platform/terminal_dialogs.h"
+#include "core/platform/termination_signals.h"
+#include "core/session/tally_session.h"
 #include "server/tally_server.h"
 #include "server/videohub/videohub_text.h"
 #include "server/web/operator_file.h"
 #include "server/web/web_operators.h"
-#include "session/tally_session.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #include "server/serve_line.h"
 
-#include "app/command_line.h"
-#include "cli/subcommand_line.h"
+#include "core/command_line/command_line.h"
+#include "core/command_line/subcommand_line.h"
 #include "server/web/web_operators.h"
 
 #include <QCommandLineParser>

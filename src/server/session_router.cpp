@@ -1,7 +1,7 @@
 #include "server/session_router.h"
 
+#include "core/session/tally_session.h"
 #include "server/shown_route.h"
-#include "session/tally_session.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/table_compare.h"
+#include "core/routing/table_compare.h"
 #include "server/tally_router.h"
 
 #include <QHash>

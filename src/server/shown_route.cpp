@@ -1,6 +1,6 @@
 #include "server/shown_route.h"
 
-#include "routing/route_string.h"
+#include "core/routing/route_string.h"
 #include "server/route_words.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "routing/route_certainty.h"
-#include "routing/table_compare.h"
+#include "core/routing/route_certainty.h"
+#include "core/routing/table_compare.h"
 #include "server/tally_router.h"
 
 #include <QList>

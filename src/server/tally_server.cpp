@@ -1,8 +1,8 @@
 #include "server/tally_server.h"
 
-#include "cli/terminal_dialogs.h"
-#include "platform/serial_port.h"
-#include "session/tally_session.h"
+#include "core/platform/serial_port.h"
+#include "core/platform/terminal_dialogs.h"
+#include "core/session/tally_session.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
-#include "app/shape_lamp.h"
-#include "files/frm_compare.h"
-#include "link/frm_verbose.h"
-#include "panels/find_bar.h"
-#include "units/frm_unit_bits.h"
-#include "units/up_down.h"
+#include "window/app/shape_lamp.h"
+#include "window/files/frm_compare.h"
+#include "window/link/frm_verbose.h"
+#include "window/panels/find_bar.h"
+#include "window/units/frm_unit_bits.h"
+#include "window/units/up_down.h"
 
 #include <QAccessible>
 #include <QAction>

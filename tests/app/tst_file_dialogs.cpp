@@ -1,4 +1,4 @@
-#include "widgets/qt_dialogs.h"
+#include "window/widgets/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDir>

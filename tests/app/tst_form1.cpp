@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 
-#include "app/form1.h"
-#include "platform/single_instance.h"
+#include "core/platform/single_instance.h"
+#include "window/app/form1.h"
 
 #include <QApplication>
 #include <QProcess>

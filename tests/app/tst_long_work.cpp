@@ -1,9 +1,9 @@
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
-#include "files/frm_compare.h"
-#include "files/tally_records.h"
-#include "routing/window_routing_layout.h"
+#include "core/files/tally_records.h"
+#include "window/files/frm_compare.h"
+#include "window/routing/window_routing_layout.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/window_outline.h"
+#include "window/app/window_outline.h"
 
 #include <QRectF>
 #include <QTest>

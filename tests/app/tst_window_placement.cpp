@@ -1,4 +1,4 @@
-#include "app/window_placement.h"
+#include "window/app/window_placement.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
-#include "widgets/busy_progress.h"
+#include "window/widgets/busy_progress.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The pure parts of the command line's jobs: the job line, the answers given in place of
 // an operator, the texts written to a terminal, the compare report and the load's lines.
-#include "cli/compare_report.h"
-#include "cli/progress_bar.h"
-#include "cli/subcommand_line.h"
-#include "cli/terminal_dialogs.h"
-#include "files/load_command_lines.h"
+#include "core/command_line/subcommand_line.h"
+#include "core/files/load_command_lines.h"
+#include "core/platform/terminal_dialogs.h"
+#include "core/routing/compare_report.h"
+#include "jobs/progress_bar.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "common/progress_figures.h"
+#include "core/common/progress_figures.h"
 
 #include <QTest>
 

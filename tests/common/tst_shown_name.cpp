@@ -1,5 +1,5 @@
-#include "common/control_pictures.h"
-#include "common/shown_name.h"
+#include "core/common/control_pictures.h"
+#include "core/common/shown_name.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "common/spoken_text.h"
+#include "core/common/spoken_text.h"
 
 #include <QTest>
 

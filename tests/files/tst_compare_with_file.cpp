@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 
-#include "files/frm_compare.h"
 #include "support/test_files.h"
+#include "window/files/frm_compare.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "files/config_search.h"
+#include "core/files/config_search.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "files/config_entry_checks.h"
-#include "files/config_values.h"
+#include "core/files/config_entry_checks.h"
+#include "core/files/config_values.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // CSV reading and writing, checked against Python's csv module: an oracle that shares no
 // code with the program.
-#include "files/csv_text.h"
+#include "core/files/csv_text.h"
 #include "support/python_oracle.h"
 
 #include <QTest>

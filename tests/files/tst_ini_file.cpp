@@ -1,4 +1,4 @@
-#include "files/ini_file.h"
+#include "core/files/ini_file.h"
 
 #include <QTemporaryDir>
 #include <QTest>

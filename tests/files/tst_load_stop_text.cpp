@@ -1,5 +1,5 @@
-#include "files/load_stop_text.h"
-#include "files/table_time_text.h"
+#include "core/files/load_stop_text.h"
+#include "core/files/table_time_text.h"
 
 #include <QTest>
 

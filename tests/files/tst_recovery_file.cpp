@@ -1,5 +1,5 @@
-#include "files/recovery_file.h"
-#include "files/tally_records.h"
+#include "core/files/recovery_file.h"
+#include "core/files/tally_records.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The routing table as a sheet: the rows an export writes, and a sheet read back into
 // routes or into the list of its faulty rows.
-#include "files/csv_text.h"
-#include "files/route_sheet.h"
-#include "files/route_sheet_import.h"
+#include "core/files/csv_text.h"
+#include "core/files/route_sheet.h"
+#include "core/files/route_sheet_import.h"
 
 #include <QTest>
 

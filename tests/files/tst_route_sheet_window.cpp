@@ -1,9 +1,9 @@
 #include "support/window_fixture.h"
 
-#include "files/route_sheet.h"
-#include "files/route_sheet_print.h"
+#include "core/files/route_sheet.h"
 #include "support/python_oracle.h"
 #include "support/test_files.h"
+#include "window/files/route_sheet_print.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "files/safe_write.h"
+#include "core/files/safe_write.h"
 #include "support/test_files.h"
 
 #include <QFileInfo>

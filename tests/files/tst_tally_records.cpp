@@ -1,4 +1,4 @@
-#include "files/tally_records.h"
+#include "core/files/tally_records.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "files/tally_records.h"
-#include "link/frm_verbose.h"
+#include "core/files/tally_records.h"
 #include "support/test_files.h"
 #include "support/window_fixture.h"
+#include "window/link/frm_verbose.h"
 
 #include <QAction>
 #include <QCheckBox>

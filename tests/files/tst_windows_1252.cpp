@@ -1,4 +1,4 @@
-#include "files/windows_1252.h"
+#include "core/files/windows_1252.h"
 
 #include <QTest>
 

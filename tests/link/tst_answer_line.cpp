@@ -1,4 +1,4 @@
-#include "link/answer_line.h"
+#include "core/link/answer_line.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 
-#include "link/frm_verbose.h"
-#include "widgets/colours.h"
+#include "window/link/frm_verbose.h"
+#include "window/widgets/colours.h"
 
 #include <QCheckBox>
 #include <QClipboard>

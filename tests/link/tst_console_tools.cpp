@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 
-#include "link/command_history.h"
-#include "link/frm_verbose.h"
+#include "core/link/command_history.h"
+#include "window/link/frm_verbose.h"
 
 #include <QCheckBox>
 #include <QDir>

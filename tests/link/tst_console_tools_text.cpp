@@ -1,5 +1,5 @@
-#include "link/command_history.h"
-#include "link/traffic_log.h"
+#include "core/link/command_history.h"
+#include "core/link/traffic_log.h"
 
 #include <QFile>
 #include <QFileInfo>

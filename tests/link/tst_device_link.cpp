@@ -1,6 +1,6 @@
-#include "link/device_link.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
+#include "core/link/device_link.h"
+#include "core/platform/clock.h"
+#include "core/platform/serial_port.h"
 #include "support/sim_process.h"
 
 #include <QSignalSpy>

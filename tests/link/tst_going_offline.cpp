@@ -1,6 +1,6 @@
 #include "support/window_fixture.h"
 
-#include "widgets/colours.h"
+#include "window/widgets/colours.h"
 
 #include <QLabel>
 #include <QPushButton>

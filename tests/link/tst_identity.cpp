@@ -1,5 +1,5 @@
-#include "common/plain_tool_tip.h"
-#include "link/identity.h"
+#include "core/common/plain_tool_tip.h"
+#include "core/link/identity.h"
 
 #include <QTest>
 

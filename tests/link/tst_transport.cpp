@@ -1,7 +1,7 @@
-#include "app/shape_lamp.h"
-#include "link/frm_verbose.h"
 #include "support/window_fixture.h"
-#include "widgets/colours.h"
+#include "window/app/shape_lamp.h"
+#include "window/link/frm_verbose.h"
+#include "window/widgets/colours.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

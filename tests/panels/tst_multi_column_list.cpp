@@ -1,5 +1,5 @@
-#include "panels/multi_column_list.h"
-#include "widgets/colours.h"
+#include "window/panels/multi_column_list.h"
+#include "window/widgets/colours.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>

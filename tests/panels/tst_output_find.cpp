@@ -1,6 +1,6 @@
 #include "support/window_fixture.h"
 
-#include "panels/find_bar.h"
+#include "window/panels/find_bar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "panels/output_query.h"
+#include "window/panels/output_query.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/device_address.h"
+#include "core/platform/device_address.h"
 
 #include <QTest>
 

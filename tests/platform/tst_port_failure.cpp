@@ -1,5 +1,5 @@
-#include "platform/port_failure.h"
-#include "platform/serial_port.h"
+#include "core/platform/port_failure.h"
+#include "core/platform/serial_port.h"
 #include "support/sim_process.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/telnet.h"
+#include "core/platform/telnet.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/termination_signals.h"
+#include "core/platform/termination_signals.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "routing/route_cells.h"
+#include "core/routing/route_cells.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "routing/route_string.h"
+#include "core/routing/route_string.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "routing/routing_table.h"
+#include "core/routing/routing_table.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "routing/table_compare.h"
+#include "core/routing/table_compare.h"
 
 #include <QTest>
 

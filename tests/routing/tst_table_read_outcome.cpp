@@ -1,4 +1,4 @@
-#include "routing/table_read_outcome.h"
+#include "core/routing/table_read_outcome.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // The command line of "vorn6 serve": its options, their defaults and the usage errors.
-#include "cli/subcommand_line.h"
+#include "core/command_line/subcommand_line.h"
 #include "server/serve_line.h"
 
 #include <QTest>

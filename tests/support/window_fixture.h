@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/frm_vorn6_main.h"
-#include "panels/multi_column_list.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
+#include "core/platform/clock.h"
+#include "core/platform/serial_port.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
+#include "window/app/frm_vorn6_main.h"
+#include "window/panels/multi_column_list.h"
 
 #include <QColor>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "units/bit_string.h"
+#include "core/units/bit_string.h"
 
 #include <QTest>
 

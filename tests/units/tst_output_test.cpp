@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 
-#include "common/plain_tool_tip.h"
-#include "widgets/colours.h"
+#include "core/common/plain_tool_tip.h"
+#include "window/widgets/colours.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

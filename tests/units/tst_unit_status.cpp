@@ -1,9 +1,9 @@
 #include "support/window_fixture.h"
 
-#include "app/shape_lamp.h"
-#include "units/frm_unit_bits.h"
-#include "units/up_down.h"
-#include "widgets/colours.h"
+#include "window/app/shape_lamp.h"
+#include "window/units/frm_unit_bits.h"
+#include "window/units/up_down.h"
+#include "window/widgets/colours.h"
 
 #include <QCheckBox>
 #include <QLabel>

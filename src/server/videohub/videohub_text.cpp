@@ -1,6 +1,6 @@
 #include "server/videohub/videohub_text.h"
 
-#include "common/shown_name.h"
+#include "core/common/shown_name.h"
 #include "server/videohub/videohub_blocks.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "server/web/web_documents.h"
 
-#include "common/shown_name.h"
-#include "routing/route_cells.h"
+#include "core/common/shown_name.h"
+#include "core/routing/route_cells.h"
 
 #include <QJsonArray>
 
