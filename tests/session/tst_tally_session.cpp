@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -23,10 +25,10 @@ const QStringList ProbeAndVersion{u"\\r\\n"_s, u"\\r"_s,       u"VER\\r\\n"_s, u
 // three outputs (3:4, 3:5, 4:1) and three inputs (1:1, 1:2, 2:1).
 struct SessionFixture
 {
-    explicit SessionFixture(const QStringList &simArgs = {}) : sim(simArgs)
+    explicit SessionFixture(const QStringList &simArgs = {}, const QByteArray &iniLines = {}) : sim(simArgs)
     {
         const QByteArray ini = "[VornSix]\r\nCommDevice=" + sim.devicePath().toLocal8Bit() +
-                               "\r\nSystem=Studio A\r\n"
+                               "\r\nSystem=Studio A\r\n" + iniLines +
                                "Output 1=Cam 1,3,4\r\nOutput 2=Cam 2,3,5\r\nOutput 3=Cam 3,4,1\r\n"
                                "Input 1=Mic 1,1,1\r\nInput 2=Mic 2,1,2\r\nInput 3=Mic 3,2,1\r\n";
         QVERIFY(writeBytes(dir.filePath(u"Vorn6.ini"_s), ini));
@@ -46,6 +48,23 @@ struct SessionFixture
     ScriptedDialogs dialogs;
     TallySession session{SessionSeams{&port, &dialogs, &clock, AnswerTimeoutMs, 20}};
 };
+
+// The boxes shown, as "title: text".
+QStringList boxTexts(const ScriptedDialogs &dialogs)
+{
+    QStringList boxes;
+    for (const MessageBoxRequest &box : dialogs.shown()) {
+        boxes.append(box.title + u": "_s + box.text);
+    }
+    return boxes;
+}
+
+bool anyLit(const QStringList &dump)
+{
+    return std::any_of(dump.cbegin(), dump.cend(), [](const QString &line) {
+        return line.startsWith(u"lit "_s) || line.startsWith(u"disabled "_s);
+    });
+}
 
 QString tableFile(const QTemporaryDir &dir, const QByteArray &routes)
 {
@@ -68,6 +87,13 @@ private slots:
     void offlineRoutesAreStoredOnly();
     void routeReadBackFromTheDevice();
     void readingStopsWhenAsked();
+    void outputTestLightsAndEnds();
+    void silentDeviceLeavesTestsLit();
+    void unitPollReadsBitsAndStatus_data();
+    void unitPollReadsBitsAndStatus();
+    void clearAllAsksFirst_data();
+    void clearAllAsksFirst();
+    void refreshForgetsTheTests();
 };
 
 void tst_TallySession::startUpReadsTheTable()
@@ -109,10 +135,7 @@ void tst_TallySession::silentDeviceIsAskedAgainThenLeft()
     QVERIFY(!f.startUp());
     QVERIFY(!f.session.isOnline());
     QCOMPARE(f.session.mainCpuVersion(), QString());
-    QStringList boxes;
-    for (const MessageBoxRequest &box : f.dialogs.shown()) {
-        boxes.append(box.title + u": "_s + box.text);
-    }
+    const QStringList boxes = boxTexts(f.dialogs);
     const QString retry =
         u"Communication Error: No Communications to Tally system\r\nDo you want to retry?"_s;
     QCOMPARE(boxes, (QStringList{retry, retry, u"Communication Error: Going To Offline Mode"_s}));
@@ -200,6 +223,178 @@ void tst_TallySession::readingStopsWhenAsked()
     QCOMPARE(f.session.table().certainties.value(1), RouteCertainty::Known);
     QCOMPARE(f.session.table().unknownRouteCount(), 2);
     QVERIFY(!f.session.tableReadTime().isValid());
+}
+
+// The test of an output lights it with its route switched off; its end, and going offline,
+// put both back, and nothing is sent for an output that cannot be tested.
+void tst_TallySession::outputTestLightsAndEnds()
+{
+    QTemporaryDir tables;
+    SessionFixture f({u"--table"_s, tableFile(tables, "[3][5][1][2][1][0][0][0]\r\n")});
+    QVERIFY(f.startUp());
+    QSignalSpy changed(&f.session, &TallySession::testChanged);
+    f.sim.mark();
+
+    const TallySession::TestStart start = f.session.testOn(2);
+    QVERIFY(start.started);
+    QCOMPARE(start.routeLine, u"[3][5][1][2][1][0][0][0]"_s);
+    QVERIFY(f.session.isUnderTest(2));
+    QVERIFY(f.sim.dump().contains(u"lit 3 5"_s));
+    QVERIFY(f.sim.dump().contains(u"disabled 3 5"_s));
+    // Under test already, row 0 and a row past the outputs: nothing goes out.
+    QVERIFY(!f.session.testOn(2).started);
+    QVERIFY(!f.session.testOn(0).started);
+    QVERIFY(!f.session.testOn(4).started);
+    QVERIFY(!f.session.testOff(1));
+    QCOMPARE(f.sim.linesSinceMark(),
+             (QStringList{u"GetMap 3  5\\r\\n"_s, u"mapdisab 3  5\\r\\n"_s, u"Set 3  5\\r\\n"_s}));
+
+    f.sim.mark();
+    QVERIFY(f.session.testOff(2));
+    QVERIFY(!f.session.isUnderTest(2));
+    QCOMPARE(f.sim.linesSinceMark(), (QStringList{u"Res 3  5\\r\\n"_s, u"MapEnab 3  5\\r\\n"_s}));
+    QVERIFY(!anyLit(f.sim.dump()));
+
+    // Going offline ends the tests first, in output order, while the line is there.
+    f.session.testOn(3);
+    f.session.testOn(1);
+    f.sim.mark();
+    f.session.goOffline();
+    QCOMPARE(f.sim.linesSinceMark(), (QStringList{u"Res 3  4\\r\\n"_s, u"MapEnab 3  4\\r\\n"_s,
+                                                  u"Res 4  1\\r\\n"_s, u"MapEnab 4  1\\r\\n"_s}));
+    QVERIFY(!anyLit(f.sim.dump()));
+    QCOMPARE(f.session.takeTestsUnendedOffline(), QStringList());
+    QCOMPARE(changed, (QList<QList<QVariant>>{{2}, {2}, {3}, {1}, {1}, {3}}));
+
+    // Offline no test starts.
+    f.sim.mark();
+    QVERIFY(!f.session.testOn(1).started);
+    QCOMPARE(f.sim.linesSinceMark(), QStringList());
+}
+
+// The device falls silent with two outputs lit: the first unconfirmed end stops the rest,
+// both stay under test and are named as the operator knows them.
+void tst_TallySession::silentDeviceLeavesTestsLit()
+{
+    SessionFixture f({u"--silent-after"_s, u"14"_s});
+    QVERIFY(f.startUp());
+    QVERIFY(f.session.testOn(1).started);
+    QVERIFY(f.session.testOn(3).started);
+    f.sim.mark();
+    f.session.goOffline();
+    QCOMPARE(f.sim.linesSinceMark(), QStringList{u"Res 3  4\\r\\n"_s});
+    QVERIFY(f.session.isUnderTest(1));
+    QVERIFY(f.session.isUnderTest(3));
+    QCOMPARE(f.session.takeTestsUnendedOffline(),
+             (QStringList{u"Cam 1 (unit 3, channel 4)"_s, u"Cam 3 (unit 4, channel 1)"_s}));
+    QCOMPARE(f.session.takeTestsUnendedOffline(), QStringList());
+}
+
+void tst_TallySession::unitPollReadsBitsAndStatus_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answered") << QStringList{} << true;
+    QTest::newRow("silent unit") << QStringList{u"--silent"_s, u"--only"_s, u"BITS"_s} << false;
+}
+
+void tst_TallySession::unitPollReadsBitsAndStatus()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(bool, answered);
+    SessionFixture f(simArgs);
+    QVERIFY(f.startUp());
+    f.sim.mark();
+    const TallySession::UnitPoll poll = f.session.pollUnit(7);
+    QCOMPARE(f.sim.linesSinceMark(), (QStringList{u"BITS 7\\r\\n"_s, u"GSTAT 7\\r\\n"_s}));
+    QCOMPARE(poll.bits.answered, answered);
+    QCOMPARE(poll.bits.text.size(), answered ? 32 : 0);
+    QCOMPARE(f.session.unitBits(), poll.bits.text);
+    QVERIFY(poll.status.answered);
+    QCOMPARE(poll.status.text, u"UNIT 7 OK 0"_s);
+    QCOMPARE(f.session.readUnitStatus(7).text, u"UNIT 7 OK 1"_s);
+}
+
+void tst_TallySession::clearAllAsksFirst_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("cleared");
+    const QStringList all{u"Init\\r\\n"_s, u"Uenable  2\\r\\n"_s, u"Uenable  5\\r\\n"_s};
+    QTest::newRow("online, Ok") << true << MsgAnswer::Ok << QStringList{} << all << true;
+    QTest::newRow("online, Cancel") << true << MsgAnswer::Cancel << QStringList{} << QStringList{} << false;
+    QTest::newRow("offline, Ok") << false << MsgAnswer::Ok << QStringList{} << QStringList{} << true;
+    QTest::newRow("Init unanswered") << true << MsgAnswer::Ok
+                                     << QStringList{u"--silent"_s, u"--only"_s, u"Init"_s}
+                                     << QStringList{u"Init\\r\\n"_s} << false;
+    QTest::newRow("second unit unanswered")
+        << true << MsgAnswer::Ok << QStringList{u"--silent"_s, u"--only"_s, u"Uenable  5"_s} << all << true;
+}
+
+// "Clear All" is asked first; online the device clears its table and enables the units
+// again; the table's routes go, and offline that is a change to save.
+void tst_TallySession::clearAllAsksFirst()
+{
+    QFETCH(bool, online);
+    QFETCH(MsgAnswer, answer);
+    QFETCH(QStringList, simArgs);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, cleared);
+    QTemporaryDir tables;
+    simArgs << u"--table"_s << tableFile(tables, "[3][5][1][2][1][0][0][0]\r\n");
+    SessionFixture f(simArgs, "EnabledUnits=2,5\r\n");
+    if (online) {
+        QVERIFY(f.startUp());
+        f.session.compress();
+        QVERIFY(f.session.readTable({}).complete());
+    } else {
+        QVERIFY(f.session.loadConfig({f.dir.path(), {}, {}, {}, {}}, {}).config);
+        f.session.setRoute(2, 1);
+    }
+    f.session.table().markSaved();
+    f.sim.mark();
+    f.dialogs.answer(answer);
+    const bool asked = f.session.mayClearAll();
+    QCOMPARE(asked, answer == MsgAnswer::Ok);
+    const TallySession::ClearAllOutcome outcome =
+        asked ? f.session.clearAll({}) : TallySession::ClearAllOutcome{};
+
+    QCOMPARE(f.dialogs.shown().size(), 1);
+    const MessageBoxRequest &box = f.dialogs.shown().first();
+    QCOMPARE(box.title, u"Clear All"_s);
+    QCOMPARE(box.text, u"Are you absolutely sure you want to Clear ALL ??"_s);
+    QCOMPARE(box.buttons, MsgButtons::OkCancel);
+    QCOMPARE(box.defaultButton, MsgAnswer::Cancel);
+    QCOMPARE(f.sim.linesSinceMark(), sent);
+    QCOMPARE(outcome.cleared, cleared);
+    QCOMPARE(f.session.table().localMaps.value(2).isEmpty(), cleared);
+    QCOMPARE(f.session.table().changedOffline(), cleared && !online);
+    if (cleared && online) {
+        const bool secondSilent = simArgs.contains(u"Uenable  5"_s);
+        QCOMPARE(outcome.units.done, secondSilent ? 1 : 2);
+        QCOMPARE(outcome.units.stop, secondSilent ? WorkStop::Unanswered : WorkStop::None);
+        QVERIFY(f.sim.dump().contains(u"enabled 2"_s));
+    }
+}
+
+// Refresh forgets the tests without ending them (the device ends them itself).
+void tst_TallySession::refreshForgetsTheTests()
+{
+    SessionFixture f;
+    QVERIFY(f.startUp());
+    QVERIFY(f.session.testOn(2).started);
+    QSignalSpy cleared(&f.session, &TallySession::testsCleared);
+    f.sim.mark();
+    f.session.refresh();
+    QCOMPARE(f.sim.linesSinceMark(), QStringList{u"Refresh\\r\\n"_s});
+    QVERIFY(!f.session.isUnderTest(2));
+    QCOMPARE(cleared.size(), 1);
+    // Nothing is left to end when the session goes offline.
+    f.sim.mark();
+    f.session.goOffline();
+    QCOMPARE(f.sim.linesSinceMark(), QStringList());
 }
 
 QTEST_MAIN(tst_TallySession)

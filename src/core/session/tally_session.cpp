@@ -31,6 +31,15 @@ TallySession::TallySession(const SessionSeams &seams, QObject *parent)
         },
         Qt::DirectConnection);
     connect(seams.port, &SerialPort::lostWhileIdle, this, &TallySession::lineLost);
+    // The line answers again: the tests it did not let end are ended first.
+    connect(
+        m_link.get(), &DeviceLink::exchangeEnded, this,
+        [this](const Exchange &ended) {
+            if (ended.complete) {
+                endUnendedTests();
+            }
+        },
+        Qt::DirectConnection);
 }
 
 TallySession::~TallySession() = default;
@@ -54,6 +63,10 @@ SystemConfigLoad TallySession::loadConfig(const ConfigSearchInput &search, const
     m_state.commPort = m_config.commPort;
     m_seams.port->setPortNumber(m_config.commPort);
     m_seams.port->setAddress(m_config.address);
+    for (int k = 1; k <= m_config.enabledUnits.size(); ++k) {
+        m_enabledUnits.list.set(k, m_config.enabledUnits.at(k - 1));
+    }
+    m_enabledUnits.count = int16_t(m_config.enabledUnits.size());
 
     for (int k = 1; k <= m_config.outputs.size(); ++k) {
         const ConfigEntry &entry = m_config.outputs.at(k - 1);
@@ -132,6 +145,8 @@ bool TallySession::goOnline()
 
 void TallySession::goOffline()
 {
+    // Offline nothing could end a test: every test ends first, while the line is there.
+    m_testsUnendedOffline = endAllTests();
     emit goingOffline();
     m_state.online = false;
     emit onlineChanged(false);

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "core/common/fixed_table.h"
+#include "core/common/work_stop.h"
 #include "core/files/system_config.h"
 #include "core/link/device_link.h"
 #include "core/routing/routing_table.h"
 #include "core/routing/table_read_outcome.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class Clock;
 class Dialogs;
@@ -152,11 +157,84 @@ public:
     // row as it was, when no whole answer about that output came.
     bool readRoute(int outputRow);
 
+    // ---- Output test and latch, and the units (tally_session_units.cpp) ----
+    // The output test of row k began: its route as the device answered "GetMap" ("" when none).
+    struct TestStart
+    {
+        bool started = false;
+        QString routeLine;
+    };
+    // Online only, for a configured output that is not under test already: it is marked under
+    // test, its route read ("GetMap"), switched off ("mapdisab") and the output lit ("Set").
+    TestStart testOn(int outputRow);
+    // Online only, for an output under test: "Res" and "MapEnab". True when the device answered
+    // both whole; otherwise the output stays under test and ends after the next whole answer.
+    bool testOff(int outputRow);
+    [[nodiscard]] bool isUnderTest(int outputRow) const { return m_testStates.value(outputRow); }
+    // Per output row: under test. The window's TestStates names it.
+    [[nodiscard]] FixedTable<bool> &testStates() { return m_testStates; }
+    // Before going offline or the end: every test ends, up to the first end the device does not
+    // confirm. The outputs not ended, as the operator knows them (name and address).
+    QStringList endAllTests();
+    // The outputs whose tests did not end as the session last went offline; forgotten once taken.
+    [[nodiscard]] QStringList takeTestsUnendedOffline() { return std::exchange(m_testsUnendedOffline, {}); }
+    // Every output no longer under test, nothing sent (the device forgets its tests itself).
+    void clearAllTests();
+
+    // An answer of a unit: whether anything came, and what.
+    struct UnitAnswer
+    {
+        bool answered = false;
+        QString text;
+    };
+    // "BITS n": the unit's status bits, bit 1 first (a full set is 32); kept as unitBits().
+    UnitAnswer readUnitBits(int16_t unit);
+    // "GSTAT n": the unit's status line.
+    UnitAnswer readUnitStatus(int16_t unit);
+    struct UnitPoll
+    {
+        UnitAnswer bits;
+        UnitAnswer status;
+    };
+    // One poll of the unit status: its bits, then its status.
+    UnitPoll pollUnit(int16_t unit);
+    // The bits the last "BITS" answer gave.
+    [[nodiscard]] const QString &unitBits() const { return m_unitBits; }
+
+    // The units "Uenable" enables after "Init", 1..count, from Vorn6.ini's EnabledUnits.
+    struct EnabledUnits
+    {
+        FixedTable<int16_t, 51> list;
+        int16_t count = 0;
+    };
+    [[nodiscard]] EnabledUnits &enabledUnits() { return m_enabledUnits; }
+
+    // "Init": the device clears its table. Any answer shows it heard, and the table's routes go
+    // too; false when nothing answered, the rows keeping what the device last showed.
+    bool init();
+    // Every test forgotten (the device ends them itself), then "Refresh".
+    void refresh();
+    // "Uenable n" for each enabled unit in order. Stops when stopCheck (may be empty) names a
+    // stop before a unit, and at the first unit that goes unanswered: every further one would
+    // wait out its own time-out. The run counts the units enabled.
+    WorkRun enableUnits(const std::function<WorkStop()> &stopCheck);
+    // "Clear All"'s question; true when the operator confirmed it.
+    bool mayClearAll();
+    struct ClearAllOutcome
+    {
+        // False when "Init" drew no answer: nothing else was done.
+        bool cleared = false;
+        WorkRun units;
+    };
+    // Every test forgotten; online "Init" and the units enabled again; the table's routes gone,
+    // a change not saved when offline.
+    ClearAllOutcome clearAll(const std::function<WorkStop()> &stopCheck);
+
 signals:
     // A table reading started (true) or ends (false: sent while isBusy() still holds, before
     // the outcome is stored in the table).
     void busyChanged(bool busy);
-    // The session is about to go offline: what needs the line to end (an output test) ends now.
+    // The session is about to go offline; its output tests have ended (or are left unended).
     void goingOffline();
     // The session went online or offline; also sent when it was so already.
     void onlineChanged(bool online);
@@ -168,6 +246,10 @@ signals:
     void entryRead(int n);
     // An exchange found the line lost, or it dropped while nothing was sent.
     void lineLost();
+    // Output row k went under test or its test ended.
+    void testChanged(int outputRow);
+    // No output is under test any more, and nothing was sent for it.
+    void testsCleared();
 
 private:
     RouteOutcome sendRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit, const QString &commandLine,
@@ -185,4 +267,16 @@ private:
     bool m_reading = false;
     TableReadOutcome::Cause m_stopCause = TableReadOutcome::Cause::ProgramEnding;
     QDateTime m_tableReadAt;
+
+    // ---- Output test and units (private) ----
+    // "Res" and "MapEnab" for output row k; true when the device answered both whole.
+    bool endTest(int outputRow);
+    // After a whole answer: the tests whose end went unanswered are ended now.
+    void endUnendedTests();
+    FixedTable<bool> m_testStates;
+    QList<int> m_unendedTests;
+    QStringList m_testsUnendedOffline;
+    bool m_endingTests = false;
+    QString m_unitBits;
+    EnabledUnits m_enabledUnits;
 };

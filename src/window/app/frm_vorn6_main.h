@@ -96,7 +96,7 @@ public:
     QString &SystemName = m_session->state().systemName;
     uint8_t &VornSixCommport = m_session->state().commPort;
     QString &InfoString = m_session->state().infoString;
-    QString UnitBits;
+    const QString &UnitBits = m_session->unitBits();
     int16_t Z = 0;
 
     // Fields of the route string parsed last.
@@ -124,8 +124,8 @@ public:
     int16_t &InputCount = m_session->table().inputCount;
 
     QString EnabledUnitString;
-    FixedTable<int16_t, 51> EnabledUnitList;
-    int16_t EnabledUnitCount = 0;
+    FixedTable<int16_t, 51> &EnabledUnitList = m_session->enabledUnits().list;
+    int16_t &EnabledUnitCount = m_session->enabledUnits().count;
 
     FixedTable<QString> &OutMaps = m_session->table().outMaps;
     FixedTable<QString> &LocalMaps = m_session->table().localMaps;
@@ -134,7 +134,7 @@ public:
     // Per output row: whether its route is known; a row that is not shows "?".
     FixedTable<RouteCertainty> &RouteCertainties = m_session->table().certainties;
 
-    FixedTable<bool> TestStates;
+    FixedTable<bool> &TestStates = m_session->testStates();
     bool &DownloadActive = m_session->state().keepReading;
 
     // ---- Controls ----
@@ -244,14 +244,12 @@ public:
     // False when "Init" drew no answer at all: the device's table is then unknown.
     bool SystemInit();
     void SystemRefresh();
-    void EnableUnit(int16_t UnitNumber);
     // Stops at the first unit whose "Uenable" goes unanswered, and between two units when
     // the long operation it belongs to is to stop; the run counts the units enabled.
     WorkRun EnableUnits();
 
     // ---- Unit status polling ----
-    void GetBits(int16_t Ounit);
-    QString GetStat(int16_t Xunit);
+    // "BITS" of the watched unit onto the status window's indicators.
     void UpdateBitStatus();
     void tmrInputStatus_Timer();
 
@@ -281,20 +279,18 @@ public:
 
 private:
     // ---- Output test and latch (private) ----
-    // "Res" and "MapEnab" for output row k; true when the device answered both whole.
-    bool EndTest(int Output);
-    // The output's row shows whether it is under test: red, and "under test" in its tool tip.
+    // The output's row shows whether it is under test: red, and "under test" in its tool tip;
+    // "Test" too when it is the selected one.
     void ShowTestState(int Output);
-    // After an answered command: the tests whose end went unanswered are ended now, and
-    // the answer is left as it was for the command's caller.
-    void EndUnendedTests();
+    // No row shows a test; "Test" and "Latch" are left for the next selection.
+    void ShowTestsCleared();
+    // "Latch" shows whether the selected output is under test.
+    void ShowLatchState();
     // The output row each held test was started on; 0 while none is held.
     int m_spaceTest = 0;
     int m_buttonTest = 0;
     // The output whose test the last Enter on "Latch" started, while the box keeps the focus.
     int m_latchKeyTest = 0;
-    QList<int> m_unendedTests;
-    bool m_endingTests = false;
 
     // ---- Unit status window (private) ----
     void Check1_Click();
@@ -606,8 +602,6 @@ private:
     // The controls that work online only, and the online button, after the session went
     // online or offline.
     void ShowOnline(bool IsOnline);
-    // The tests that did not end as the session went offline, for the box after it.
-    QStringList m_testsUnendedOffline;
     void ReportTrafficLogFailure(const QString &FileName, const QString &Reason);
 
     // ---- System configuration file (private) ----

@@ -51,10 +51,6 @@ bool frmVorn6Main::IniRead()
     list3->setColumnWidthUnits(0, 8);
     list3->setColumnWidthUnits(1, 30);
 
-    for (int k = 1; k <= config.enabledUnits.size(); ++k) {
-        EnabledUnitList.set(k, config.enabledUnits.at(k - 1));
-    }
-    EnabledUnitCount = int16_t(config.enabledUnits.size());
     m_configWarning = config.warning;
 
     for (int k = 1; k <= config.outputs.size(); ++k) {

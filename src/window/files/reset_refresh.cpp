@@ -1,6 +1,5 @@
 #include "window/app/frm_vorn6_main.h"
 
-#include "core/platform/dialogs.h"
 #include "window/panels/multi_column_list.h"
 
 #include <QLabel>
@@ -14,29 +13,30 @@ void frmVorn6Main::cmdInit_Click()
 
 void frmVorn6Main::ResetAndClearAll()
 {
-    const MessageBoxRequest question{QStringLiteral("Are you absolutely sure you want to Clear ALL ??"),
-                                     QStringLiteral("Clear All"), MsgButtons::OkCancel, MsgAnswer::Cancel,
-                                     MsgIcon::None};
-    if (m_platform.dialogs->messageBox(question) != MsgAnswer::Ok) {
+    if (!m_session->mayClearAll()) {
         return;
     }
+    // The rows lose their test colour before the window is drawn busy; Clear All forgets the
+    // tests again, finding none.
     ClearAllTest();
-    WorkRun units;
-    if (Online) {
+    // Offline nothing goes to the device: the controls stay as they are.
+    const bool online = Online;
+    if (online) {
         BeginLongWork(false);
-        if (!SystemInit()) {
-            EndLongWork();
-            return;
-        }
-        units = EnableUnits();
+    }
+    const TallySession::ClearAllOutcome outcome =
+        m_session->clearAll([this] { return MayGoOnWorking() ? WorkStop::None : LongWorkStop(); });
+    if (online) {
         EndLongWork();
     }
+    if (!outcome.cleared) {
+        return;
+    }
     RouteUndo->clear();
-    ClearLocalMaps();
-    MarkTableChanged();
     NoteTableReplaced(QStringLiteral("cleared by Clear All"));
     UpdateListBox1();
     lblFileName->setText(QString());
+    const WorkRun &units = outcome.units;
     if (units.stop == WorkStop::Unanswered || units.stop == WorkStop::LineLost) {
         ShowWorkStopped(
             QStringLiteral("Clear All"),
@@ -49,7 +49,7 @@ void frmVorn6Main::ResetAndClearAll()
 
 void frmVorn6Main::cmdRefresh_Click()
 {
-    SystemRefresh();
+    m_session->refresh();
     SyncWithVornSix();
     List1->setFocus();
 }

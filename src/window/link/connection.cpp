@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QUndoStack>
 
-#include <utility>
-
 bool frmVorn6Main::GoOnline()
 {
     const bool online = m_session->goOnline();
@@ -53,7 +51,7 @@ void frmVorn6Main::ShowOnline(bool IsOnline)
     cmdRefresh->setEnabled(false);
     Check1->setEnabled(false);
     Check2->setEnabled(false);
-    ShowUnendedTests(std::exchange(m_testsUnendedOffline, {}));
+    ShowUnendedTests(m_session->takeTestsUnendedOffline());
 }
 
 void frmVorn6Main::ShowLinkState()

@@ -18,9 +18,8 @@ void frmVorn6Main::wireLink()
             Qt::DirectConnection);
     connect(&m_session->link(), &DeviceLink::exchangeEnded, this, &frmVorn6Main::ShowExchangeEnded,
             Qt::DirectConnection);
-    // Offline nothing could end a test: every test ends first, while the line is there.
-    connect(m_session.get(), &TallySession::goingOffline, this,
-            [this] { m_testsUnendedOffline = EndAllTests(); });
+    // The tests ended as the session went offline: "Latch" no longer shows one.
+    connect(m_session.get(), &TallySession::goingOffline, this, &frmVorn6Main::ShowLatchState);
     connect(m_session.get(), &TallySession::onlineChanged, this, &frmVorn6Main::ShowOnline);
     // The port's receive event runs after the exchange that caused it, never inside it.
     connect(m_platform.port, &SerialPort::received, this, &frmVorn6Main::ShowIncoming, Qt::QueuedConnection);

@@ -48,9 +48,6 @@ void frmVorn6Main::ShowExchangeEnded(const Exchange &Ended)
         m_unconfirmedReadQueued = true;
         QTimer::singleShot(0, this, &frmVorn6Main::ReadUnconfirmedRoutes);
     }
-    if (Ended.complete) {
-        EndUnendedTests();
-    }
     if (Check2->isChecked() && Verbose) {
         ClearTxtIbuffer();
         const QString note = ExchangeNote(Ended.answered, Ended.complete);

@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr int StatusBitCount = 32;
 constexpr int TwipsPerPixel = 15;
 constexpr int LeftTwips = 8500;
 constexpr int TopTwips = 450;
@@ -115,19 +116,32 @@ void frmUnitBits::createControls()
 
 void frmUnitBits::ShowStatus()
 {
-    const QString status = m_main.GetStat(WatchedUnit());
-    if (m_main.IBuffer.isEmpty()) {
+    ShowStatus(m_main.Session().readUnitStatus(WatchedUnit()));
+}
+
+void frmUnitBits::ShowStatus(const TallySession::UnitAnswer &status)
+{
+    if (!status.answered) {
         ShowNoAnswer();
         return;
     }
-    lblStatus->setText(status);
+    lblStatus->setText(status.text);
 }
 
-void frmUnitBits::ShowBits(const QString &bits)
+void frmUnitBits::ShowBits(const TallySession::UnitAnswer &bits)
 {
+    // Bits that stopped coming must not look live.
+    if (!bits.answered) {
+        ShowNoAnswer();
+        return;
+    }
+    // Any other answer than a full set of bits leaves the indicators as they were.
+    if (bits.text.size() != StatusBitCount) {
+        return;
+    }
     m_noAnswerSince = QTime();
-    for (int i = 1; i <= int(bits.size()) && i < int(Shape3.size()); ++i) {
-        Shape3[std::size_t(i)]->setFillColour(bits.at(i - 1) == u'1' ? Colours::Red : Colours::Black);
+    for (int i = 1; i <= int(bits.text.size()) && i < int(Shape3.size()); ++i) {
+        Shape3[std::size_t(i)]->setFillColour(bits.text.at(i - 1) == u'1' ? Colours::Red : Colours::Black);
         Shape3[std::size_t(i)]->setToolTip(QString());
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/tally_session.h"
+
 #include <QTime>
 #include <QWidget>
 
@@ -21,9 +23,12 @@ class frmUnitBits final : public QWidget
 public:
     explicit frmUnitBits(frmVorn6Main &main);
 
+    // The watched unit's status asked for and shown.
     void ShowStatus();
-    // The bits of an answered poll on the indicators; they are current again.
-    void ShowBits(const QString &bits);
+    void ShowStatus(const TallySession::UnitAnswer &status);
+    // A poll's bits on the indicators, current again; no answer: ShowNoAnswer; less than a
+    // full set leaves them as they were.
+    void ShowBits(const TallySession::UnitAnswer &bits);
     // The unit did not answer a poll: the indicators and the status text say since when
     // nothing current came.
     void ShowNoAnswer();

@@ -1,8 +1,5 @@
 #include "window/app/frm_vorn6_main.h"
 
-#include "core/common/number_text.h"
-#include "core/link/answer_line.h"
-#include "core/units/bit_string.h"
 #include "window/panels/multi_column_list.h"
 #include "window/units/frm_unit_bits.h"
 #include "window/widgets/colours.h"
@@ -11,37 +8,10 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace {
-constexpr int StatusBitCount = 32;
-}
-
-void frmVorn6Main::GetBits(int16_t Ounit)
-{
-    SendCommand(QStringLiteral("BITS") + NumberText(Ounit));
-    Response = GetResponse(IBuffer);
-    UnitBits = ParseGetBits(Response);
-}
-
-QString frmVorn6Main::GetStat(int16_t Xunit)
-{
-    SendCommand(QStringLiteral("GSTAT") + NumberText(Xunit));
-    Response = GetResponse(IBuffer);
-    return Response;
-}
-
 void frmVorn6Main::UpdateBitStatus()
 {
     frmUnitBits &window = unitBitsWindow();
-    GetBits(window.WatchedUnit());
-    // Bits that stopped coming must not look live.
-    if (IBuffer.isEmpty()) {
-        window.ShowNoAnswer();
-        return;
-    }
-    // Any other answer than a full set of bits leaves the indicators as they were.
-    if (UnitBits.size() == StatusBitCount) {
-        window.ShowBits(UnitBits);
-    }
+    window.ShowBits(m_session->readUnitBits(window.WatchedUnit()));
 }
 
 void frmVorn6Main::tmrInputStatus_Timer()
@@ -51,8 +21,9 @@ void frmVorn6Main::tmrInputStatus_Timer()
         tmrInputStatus->stop();
         return;
     }
-    UpdateBitStatus();
-    UnitBitsWindow->ShowStatus();
+    const TallySession::UnitPoll poll = m_session->pollUnit(UnitBitsWindow->WatchedUnit());
+    UnitBitsWindow->ShowBits(poll.bits);
+    UnitBitsWindow->ShowStatus(poll.status);
 }
 
 void frmVorn6Main::Check1_Click()

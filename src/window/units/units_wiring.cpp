@@ -120,4 +120,6 @@ void frmVorn6Main::wireUnits()
     // toggled also follows an uncheck by the program, as the status window's closing needs.
     connect(Check1, &QCheckBox::toggled, this, &frmVorn6Main::Check1_Click);
     connect(tmrInputStatus, &QTimer::timeout, this, &frmVorn6Main::tmrInputStatus_Timer);
+    connect(m_session.get(), &TallySession::testChanged, this, &frmVorn6Main::ShowTestState);
+    connect(m_session.get(), &TallySession::testsCleared, this, &frmVorn6Main::ShowTestsCleared);
 }
