@@ -7,7 +7,7 @@
 #include "jobs/jobs.h"
 #include "server/serve_job.h"
 #include "server/serve_line.h"
-#include "window/app/form1.h"
+#include "window/app/frm_vorn6_main.h"
 #include "window/widgets/qt_dialogs.h"
 
 #include <QApplication>
@@ -75,21 +75,21 @@ int main(int argc, char *argv[])
         endStatus = status;
         QCoreApplication::exit(status);
     };
-    Form1 form1(platform);
-    QObject::connect(&form1, &Form1::mainWindowCreated, &form1,
-                     [&dialogs, &app, &endNow](frmVorn6Main *window) {
-                         dialogs.setParentWindow(window);
-                         QObject::connect(window, &frmVorn6Main::endProgram, &app, [&endNow] { endNow(0); });
-                     });
+    // One configurator per user: a second start is refused before the line is opened.
+    SingleInstance instance;
+    if (!instance.claim()) {
+        dialogs.messageBox(SecondInstanceBox(instance.holder()));
+        return 0;
+    }
+    frmVorn6Main window(platform);
+    dialogs.setParentWindow(&window);
+    QObject::connect(&window, &frmVorn6Main::endProgram, &app, [&endNow] { endNow(0); });
     // A kill or a logout ends the program as "X" does, so that the port, its lock file and
     // the single-instance lock are released by the normal end.
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &form1,
-                     [&form1, &endNow] {
-                         frmVorn6Main *window = form1.mainWindow();
-                         endNow(window != nullptr ? window->EndOnSignal() : 0);
-                     });
-    if (!form1.Form_Load() || ended) {
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window,
+                     [&window, &endNow] { endNow(window.EndOnSignal()); });
+    if (!window.StartUp() || ended) {
         return endStatus;
     }
     return QApplication::exec();

@@ -19,7 +19,6 @@
 #include "jobs/read_progress.h"
 #include "window/app/frm_vorn6_main.h"
 #include "window/files/route_sheet_print.h"
-#include "window/routing/window_routing_layout.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -257,7 +256,7 @@ private:
                              status)) {
             return status;
         }
-        const RoutingLayout layout = WindowRoutingLayout(m_window);
+        const RoutingLayout layout = m_window.Table().layout();
         const QList<RouteDifference> differences = CompareTables(records, fileRecords, layout);
         writeOut(m_line.json ? CompareReportJson(differences, layout.inputs, path())
                              : CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
@@ -305,7 +304,7 @@ private:
                              status)) {
             return status;
         }
-        const RoutingLayout layout = WindowRoutingLayout(m_window);
+        const RoutingLayout layout = m_window.Table().layout();
         const QList<RouteDifference> differences = LoadedTableDifferences(records, loaded, layout, partial);
         if (!differences.isEmpty()) {
             writeOut(CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
@@ -382,7 +381,7 @@ private:
             }
             source = QLatin1String("the device at ") + m_port.address().text();
         }
-        const RoutingLayout layout = WindowRoutingLayout(m_window);
+        const RoutingLayout layout = m_window.Table().layout();
         const QStringList routes = OutputRoutes(records, layout);
         QList<QPair<QString, QByteArray>> files;
         if (!csv.isEmpty()) {

@@ -3,7 +3,6 @@
 
 #include "core/files/tally_records.h"
 #include "window/files/frm_compare.h"
-#include "window/routing/window_routing_layout.h"
 
 #include <QAction>
 #include <QLabel>
@@ -223,7 +222,7 @@ void tst_LongWork::stepUndoStops()
     const QString path = h.dir.filePath(u"three hundred.vn6"_s);
     QVERIFY(writeBytes(path, routesToInput1(300)));
     const QList<RouteDifference> differences =
-        CompareTables(w.WindowTableRecords(), ReadTallyFile(path).records, WindowRoutingLayout(w));
+        CompareTables(w.WindowTableRecords(), ReadTallyFile(path).records, w.Table().layout());
     QCOMPARE(differences.size(), 300);
     QVERIFY(w.LoadDifferences(path, differences));
     QCOMPARE(w.RouteUndo->count(), 1);

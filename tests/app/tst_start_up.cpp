@@ -1,5 +1,6 @@
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -329,7 +330,14 @@ void tst_StartUp::deviceAnswers()
     // The probe's 100 ms pause, then 400 ms before the first entry.
     QVERIFY2(timer.elapsed() >= 500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(h.dialogs.shown().isEmpty());
-    QVERIFY(w.isVisible());
+    // The operator sees the main window and nothing else.
+    QWidgetList shown;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            shown.append(window);
+        }
+    }
+    QCOMPARE(shown, QWidgetList{&w});
     QVERIFY(w.Online);
     QVERIFY(w.MainCPUVersion.startsWith(QLatin1String("MAIN")));
     QCOMPARE(w.lblError->text(), w.MainCPUVersion.trimmed());

@@ -3,6 +3,7 @@
 #include "core/command_line/subcommand_line.h"
 #include "core/link/traffic_log.h"
 #include "core/platform/device_address.h"
+#include "core/platform/single_instance.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -163,4 +164,14 @@ std::optional<int> FinishEarly(const CommandLine &commandLine)
         return UsageErrorExitCode;
     }
     return std::nullopt;
+}
+
+MessageBoxRequest SecondInstanceBox(const LockHolder &holder)
+{
+    const QString server = ServerHoldingTheLine(holder);
+    const QString text =
+        server.isEmpty() ? QStringLiteral("An instance of Vorn Six is already running")
+                         : QStringLiteral("%1 holds the serial line: stop it before the window is started")
+                               .arg(server.left(1).toUpper() + server.mid(1));
+    return {text, QStringLiteral("Application Error"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::None};
 }

@@ -2,6 +2,7 @@
 
 #include "core/command_line/option_values.h"
 #include "core/link/traffic_log.h"
+#include "core/platform/dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,3 +45,8 @@ struct CommandLine
 // Help, version and usage errors end the program before anything else: prints what the
 // action asks for and gives the exit status; nothing for Run.
 [[nodiscard]] std::optional<int> FinishEarly(const CommandLine &commandLine);
+
+struct LockHolder;
+// "Application Error" for a window started while another instance holds the single-instance
+// lock: the window is not opened and nothing is sent.
+[[nodiscard]] MessageBoxRequest SecondInstanceBox(const LockHolder &holder);

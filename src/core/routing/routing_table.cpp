@@ -62,6 +62,18 @@ QStringList RoutingTable::records() const
     return records;
 }
 
+RoutingLayout RoutingTable::layout() const
+{
+    RoutingLayout layout;
+    for (int k = 1; k <= outputCount; ++k) {
+        layout.outputs.append({outNames.value(k), outUnits.value(k), outChannels.value(k)});
+    }
+    for (int n = 0; n <= inputCount; ++n) {
+        layout.inputs.append({inNames.value(n), inUnits.value(n), inChannels.value(n)});
+    }
+    return layout;
+}
+
 void RoutingTable::markChanged(bool online)
 {
     if (!online) {

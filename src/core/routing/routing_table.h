@@ -3,6 +3,7 @@
 #include "core/common/fixed_table.h"
 #include "core/routing/address_rows.h"
 #include "core/routing/route_certainty.h"
+#include "core/routing/table_compare.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
 
     // The routes of rows 1..outputCount in row order ("" for no route).
     [[nodiscard]] QStringList records() const;
+    // The configured rows by name and address, for comparing tables and route sheets.
+    [[nodiscard]] RoutingLayout layout() const;
 
     // Offline the program's copy is the only table: a change is lost unless it is saved.
     void markChanged(bool online);

@@ -5,7 +5,6 @@
 #include "core/routing/route_cells.h"
 #include "window/app/frm_vorn6_main.h"
 #include "window/panels/multi_column_list.h"
-#include "window/routing/window_routing_layout.h"
 #include "window/widgets/focus_ring.h"
 #include "window/widgets/screen_placement.h"
 
@@ -96,7 +95,7 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
 
 void frmCompare::Compare()
 {
-    const RoutingLayout layout = WindowRoutingLayout(m_main);
+    const RoutingLayout layout = m_main.Table().layout();
     QList<int> unknown;
     for (int k = 1; k <= m_main.OutputCount; ++k) {
         if (m_main.RouteCertainties.value(k) != RouteCertainty::Known) {

@@ -11,7 +11,6 @@
 #include "core/routing/table_read_outcome.h"
 #include "window/files/route_sheet_print.h"
 #include "window/panels/multi_column_list.h"
-#include "window/routing/window_routing_layout.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -54,7 +53,7 @@ void frmVorn6Main::ExportToCsv()
     const QString path =
         m_platform.dialogs->saveFileName(QStringLiteral("Export Routing Table to CSV"), CsvFileFilter);
     if (!path.isEmpty() && MayOverwrite(path)) {
-        const RoutingLayout layout = WindowRoutingLayout(*this);
+        const RoutingLayout layout = Table().layout();
         const QByteArray bytes = CsvFileBytes(RouteSheetRows(WindowTableRecords(), layout), false);
         if (const QString reason = WriteWholeFile(path, bytes); !reason.isEmpty()) {
             ShowFileMessage(
@@ -79,7 +78,7 @@ void frmVorn6Main::ImportFromCsv()
         return;
     }
     const CsvTable table = ReadCsvFile(path);
-    const SheetImport sheet = ImportRouteSheet(table, WindowRoutingLayout(*this));
+    const SheetImport sheet = ImportRouteSheet(table, Table().layout());
     const QList<SheetProblem> problems = SheetLoadProblems(sheet);
     if (!table.error.isEmpty()) {
         ShowFileMessage(
@@ -129,7 +128,7 @@ void frmVorn6Main::CheckImportedRoutes(const QString &File, const QStringList &R
     for (int k = 1; k <= MapStrings; ++k) {
         table.append(RawMaps.value(k));
     }
-    const RoutingLayout layout = WindowRoutingLayout(*this);
+    const RoutingLayout layout = Table().layout();
     const QList<RouteDifference> differences = LoadedTableDifferences(table, Records, layout, true);
     if (differences.isEmpty()) {
         return;
@@ -162,7 +161,7 @@ void frmVorn6Main::PrintRouteSheet()
     }
     if (QPagedPaintDevice *printer =
             m_platform.dialogs->choosePrinter(QStringLiteral("Print Routing Sheet"))) {
-        const RoutingLayout layout = WindowRoutingLayout(*this);
+        const RoutingLayout layout = Table().layout();
         PaintRouteSheet(*printer, {SystemName, TableSource(), QDateTime::currentDateTime(),
                                    PrintedRouteLines(WindowTableRecords(), layout)});
     }
