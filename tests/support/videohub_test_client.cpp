@@ -25,6 +25,12 @@ void VideohubTestClient::collect()
     m_received += m_socket.readAll();
 }
 
+QByteArray VideohubTestClient::received()
+{
+    collect();
+    return m_received;
+}
+
 QString VideohubTestClient::nextBlock(int msecs)
 {
     const bool complete = QTest::qWaitFor(

@@ -20,7 +20,8 @@ public:
     [[nodiscard]] QString prelude(int msecs = 5000);
     // Whether the server closed the connection within the time.
     [[nodiscard]] bool closedByServer(int msecs = 5000);
-    [[nodiscard]] QByteArray received() const { return m_received; }
+    // What came and was not taken as a block yet, also what came since the last wait.
+    [[nodiscard]] QByteArray received();
     void disconnect();
 
 private:
