@@ -25,7 +25,11 @@ void RouterHub::enqueue(const TakeRequest &request)
     if (request.routes.isEmpty()) {
         return;
     }
+    const bool waitingBefore = queuedTakes() > 0;
     m_takes.enqueue(request);
+    if (!waitingBefore) {
+        emit takesWaitingChanged(true);
+    }
     scheduleNextTake();
 }
 
@@ -87,5 +91,8 @@ void RouterHub::routeReported(qsizetype index, bool taken)
     }
     const std::shared_ptr<RunningTake> finished = std::move(m_running);
     emit takeFinished(OutcomeOfTake(finished->request.origin, finished->request.routes, finished->taken));
+    if (queuedTakes() == 0) {
+        emit takesWaitingChanged(false);
+    }
     scheduleNextTake();
 }

@@ -77,6 +77,9 @@ signals:
     void routesReplaced();
     // A take's last route was reported.
     void takeFinished(const TakeOutcome &outcome);
+    // Takes wait for the line, or none waits any more: the line's own work (the verification)
+    // goes between takes.
+    void takesWaitingChanged(bool waiting);
 
 private:
     struct RunningTake

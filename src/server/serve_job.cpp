@@ -2,13 +2,11 @@
 
 #include "core/command_line/command_line.h"
 #include "core/command_line/subcommand_line.h"
-#include "core/platform/clock.h"
-#include "core/platform/serial_port.h"
+#include "core/files/system_config.h"
 #include "core/platform/single_instance.h"
 #include "core/platform/terminal.h"
 #include "core/platform/terminal_dialogs.h"
 #include "core/platform/termination_signals.h"
-#include "core/session/tally_session.h"
 #include "server/tally_server.h"
 #include "server/videohub/videohub_text.h"
 #include "server/web/operator_file.h"
@@ -86,32 +84,27 @@ int RunServe(const ServeLine &line)
                 .arg(server.isEmpty() ? QStringLiteral("a running instance of Vorn Six") : server));
         return ExitStatus::WindowRunning;
     }
-    SerialPort port;
-    TerminalDialogs dialogs;
-    SystemClock clock;
-    TallySession session({&port, &dialogs, &clock});
     const SystemConfigLoad load =
-        session.loadConfig(ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
-                                                              AbsoluteArgumentPath(line.configFile)),
-                           DeviceArgument(line.device));
+        LoadSystemConfig(ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
+                                                            AbsoluteArgumentPath(line.configFile)),
+                         DeviceArgument(line.device));
     if (!load.config) {
         return Fail(load.refusal.isEmpty() ? QStringLiteral("no usable Vorn6.ini was found") : load.refusal);
     }
     if (!load.config->warning.isEmpty()) {
         ReportOnTerminal(QStringLiteral("Configuration Warning: ") + TerminalText(load.config->warning));
     }
-    if (!line.trafficLog.isEmpty()) {
-        if (const QString why = session.link().startTrafficLog(AbsoluteArgumentPath(line.trafficLog));
-            !why.isEmpty()) {
-            return Fail(QStringLiteral("--log ") + why);
-        }
-    }
     TallyServerOptions options;
     QString why;
     if (!FaceOptions(line, load.config->systemName, options, why)) {
         return Fail(why);
     }
-    TallyServer server(session, options);
+    TallyServer server(*load.config, options);
+    if (!line.trafficLog.isEmpty()) {
+        if (why = server.startTrafficLog(AbsoluteArgumentPath(line.trafficLog)); !why.isEmpty()) {
+            return Fail(QStringLiteral("--log ") + why);
+        }
+    }
     if (!server.listen(why)) {
         return Fail(why);
     }

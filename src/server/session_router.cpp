@@ -1,10 +1,5 @@
 #include "server/session_router.h"
 
-#include "core/session/tally_session.h"
-#include "server/shown_route.h"
-
-#include <QTimer>
-
 namespace {
 
 QList<UnitChannel> AddressesOf(const QList<NamedAddress> &points)
@@ -27,19 +22,12 @@ QStringList NamesOf(const QList<NamedAddress> &points)
 
 } // namespace
 
-SessionRouter::SessionRouter(TallySession &session, QObject *parent)
-    : QObject(parent), m_session(session), m_layout(session.config().layout())
+SessionRouter::SessionRouter(const SystemConfig &config, QObject *parent)
+    : QObject(parent), m_systemName(config.systemName),
+      m_layout(config.layout()), m_line{LineState::Kind::Reading, 0,
+                                        static_cast<int>(m_layout.outputs.size())},
+      m_routes(m_layout.outputs.size())
 {
-}
-
-QString SessionRouter::systemName() const
-{
-    return m_session.config().systemName;
-}
-
-QString SessionRouter::version() const
-{
-    return m_session.mainCpuVersion();
 }
 
 QStringList SessionRouter::outputNames() const
@@ -64,52 +52,37 @@ QList<UnitChannel> SessionRouter::inputAddresses() const
 
 ShownRoute SessionRouter::route(int outputRow) const
 {
-    // The table is being read: a route not read yet is not known.
     if (m_tableBeingRead) {
         return {};
     }
-    const RoutingTable &table = m_session.table();
-    const RouteCertainty certainty = table.certainties.value(outputRow);
-    if (certainty == RouteCertainty::Unconfirmed && m_heldBack.contains(outputRow)) {
-        return m_heldBack.value(outputRow);
-    }
-    return ShownRouteOf(table.localMaps.value(outputRow), certainty, m_layout.inputs);
+    return m_routes.value(outputRow - 1);
 }
 
 void SessionRouter::takeRoutes(const QList<RouteTake> &routes, const RouteDone &done)
 {
-    m_take = Take{routes, done, 0};
-    QTimer::singleShot(0, this, &SessionRouter::sendNextRoute);
+    m_take = Take{++m_lastTake, done};
+    emit takeHandedOver(m_lastTake, routes);
 }
 
-void SessionRouter::sendNextRoute()
+void SessionRouter::endTableReading(const QList<ShownRoute> &routes)
 {
-    if (!m_take) {
+    m_tableBeingRead = false;
+    m_routes = routes;
+    m_routes.resize(m_layout.outputs.size());
+}
+
+void SessionRouter::setRoute(int outputRow, const ShownRoute &route)
+{
+    if (outputRow >= 1 && outputRow <= m_routes.size()) {
+        m_routes[outputRow - 1] = route;
+    }
+}
+
+void SessionRouter::routeSent(quint64 take, qsizetype index, bool taken)
+{
+    if (!m_take || m_take->id != take) {
         return;
     }
-    const qsizetype index = m_take->next++;
-    const RouteTake take = m_take->routes.at(index);
-    bool taken = false;
-    bool silent = false;
-    // Refused while the line is lost or read: the take was queued before that.
-    if (m_line.kind == LineState::Kind::Online) {
-        const ShownRoute before = route(take.outputRow);
-        taken = m_session.setRoute(take.outputRow, take.inputRow).taken;
-        if (taken) {
-            m_heldBack.remove(take.outputRow);
-        } else {
-            m_heldBack.insert(take.outputRow, before);
-            silent = !m_session.link().last().answered;
-        }
-    }
     const RouteDone done = m_take->done;
-    if (m_take->next < m_take->routes.size()) {
-        QTimer::singleShot(0, this, &SessionRouter::sendNextRoute);
-    } else {
-        m_take.reset();
-    }
     done(index, taken);
-    if (silent) {
-        emit deviceSilent();
-    }
 }

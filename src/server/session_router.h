@@ -1,65 +1,63 @@
 #pragma once
 
+#include "core/files/system_config.h"
 #include "core/routing/table_compare.h"
 #include "server/tally_router.h"
 
-#include <QHash>
+#include <QList>
 #include <QObject>
 
 #include <optional>
 
-class TallySession;
-
-// The tally session as the server's faces see it: the configuration's names and addresses,
-// the table's routes as the faces show them, the line's state as the server keeps it, and the
-// takes sent one route per turn of the event loop, so that every block of every client is
-// answered between two routes.
+// The tally session as the server's faces see it, on their thread: the configuration's names
+// and addresses, and a copy of what the line's worker last reported (the line's state, the
+// version, every output's route as the faces show it). A take is handed to the worker and
+// its routes are reported back one by one, so that no face ever waits for the line.
 class SessionRouter final : public QObject, public TallyRouter
 {
     Q_OBJECT
 
 public:
-    // The session's configuration is read and does not change while the faces run.
-    explicit SessionRouter(TallySession &session, QObject *parent = nullptr);
+    explicit SessionRouter(const SystemConfig &config, QObject *parent = nullptr);
 
-    [[nodiscard]] QString systemName() const override;
-    [[nodiscard]] QString version() const override;
+    [[nodiscard]] QString systemName() const override { return m_systemName; }
+    [[nodiscard]] QString version() const override { return m_version; }
     [[nodiscard]] QStringList outputNames() const override;
     [[nodiscard]] QStringList inputNames() const override;
     [[nodiscard]] QList<UnitChannel> outputAddresses() const override;
     [[nodiscard]] QList<UnitChannel> inputAddresses() const override;
     [[nodiscard]] LineState lineState() const override { return m_line; }
-    // A route the device left unconfirmed shows as it was before: no client is shown a route
-    // the device may not hold, and the one that asked for it gets the old one back.
     [[nodiscard]] ShownRoute route(int outputRow) const override;
     void takeRoutes(const QList<RouteTake> &routes, const RouteDone &done) override;
 
+    // What the worker reported.
+    void setVersion(const QString &version) { m_version = version; }
     void setLineState(const LineState &line) { m_line = line; }
     // While the whole table is read no route is known.
-    void setTableBeingRead(bool reading) { m_tableBeingRead = reading; }
-    // Whether a take is being sent: the server reads nothing else meanwhile.
-    [[nodiscard]] bool isTaking() const { return m_take.has_value(); }
-    // A whole reading or a read of the route replaced what was held back.
-    void forgetHeldRoutes() { m_heldBack.clear(); }
+    void startTableReading() { m_tableBeingRead = true; }
+    // Output row k's route at k - 1.
+    void endTableReading(const QList<ShownRoute> &routes);
+    void setRoute(int outputRow, const ShownRoute &route);
+    // Route `index` of take `take` was sent: the take's requester hears whether it was taken.
+    void routeSent(quint64 take, qsizetype index, bool taken);
 
 signals:
-    // A route of a take drew no answer at all: the device is silent or gone.
-    void deviceSilent();
+    // A take for the worker, numbered so that its reports find it.
+    void takeHandedOver(quint64 take, const QList<RouteTake> &routes);
 
 private:
     struct Take
     {
-        QList<RouteTake> routes;
+        quint64 id = 0;
         RouteDone done;
-        qsizetype next = 0;
     };
 
-    void sendNextRoute();
-
-    TallySession &m_session;
+    QString m_systemName;
     RoutingLayout m_layout;
+    QString m_version;
     LineState m_line;
     bool m_tableBeingRead = false;
+    QList<ShownRoute> m_routes;
     std::optional<Take> m_take;
-    QHash<int, ShownRoute> m_heldBack;
+    quint64 m_lastTake = 0;
 };

@@ -1,30 +1,72 @@
 #include "server/tally_server.h"
 
-#include "core/platform/serial_port.h"
-#include "core/platform/terminal_dialogs.h"
-#include "core/session/tally_session.h"
-
-#include <QCoreApplication>
+#include "server/line_worker.h"
 
 #include <cstdio>
 
-TallyServer::TallyServer(TallySession &session, TallyServerOptions options, QObject *parent)
-    : QObject(parent), m_session(session), m_options(std::move(options)), m_router(session), m_hub(m_router)
+TallyServer::TallyServer(const SystemConfig &config, TallyServerOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_router(config), m_hub(m_router),
+      m_worker(new LineWorker(config, {m_options.verifyEveryMs, m_options.probeEveryMs}))
 {
-    m_router.setLineState({LineState::Kind::Reading, 0, static_cast<int>(m_router.outputNames().size())});
-    m_probe.setInterval(m_options.probeEveryMs);
-    connect(&m_probe, &QTimer::timeout, this, &TallyServer::probeLine);
-    m_verify.setSingleShot(true);
-    connect(&m_verify, &QTimer::timeout, this, &TallyServer::startVerification);
-    connect(&m_router, &SessionRouter::deviceSilent, this,
-            [this] { lineLost(QStringLiteral("a route drew no answer")); });
-    connect(&m_session, &TallySession::lineLost, this,
-            [this] { lineLost(QStringLiteral("the line was lost")); });
-    connect(&m_session.link().port(), &SerialPort::lostWhileIdle, this,
-            [this] { lineLost(QStringLiteral("the line was lost")); });
+    m_lineThread.setObjectName(QStringLiteral("tally line"));
+    m_worker->moveToThread(&m_lineThread);
+    connect(&m_lineThread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connectWorker();
+    m_lineThread.start();
+    // The port and the session are made on the line's thread, which alone uses them.
+    QMetaObject::invokeMethod(m_worker, &LineWorker::setUp, Qt::BlockingQueuedConnection);
 }
 
-TallyServer::~TallyServer() = default;
+TallyServer::~TallyServer()
+{
+    if (m_lineThread.isRunning()) {
+        QMetaObject::invokeMethod(m_worker, &LineWorker::stop, Qt::BlockingQueuedConnection);
+        m_lineThread.quit();
+        m_lineThread.wait();
+    }
+}
+
+void TallyServer::connectWorker()
+{
+    // Each report changes the faces' copy first, then tells the faces.
+    connect(m_worker, &LineWorker::logLine, this, &TallyServer::log);
+    connect(m_worker, &LineWorker::versionRead, this,
+            [this](const QString &version) { m_router.setVersion(version); });
+    connect(m_worker, &LineWorker::lineStateChanged, this, [this](const LineState &line) {
+        m_router.setLineState(line);
+        m_hub.reportLineState();
+    });
+    connect(m_worker, &LineWorker::tableReadingStarted, this, [this] { m_router.startTableReading(); });
+    connect(m_worker, &LineWorker::tableReadingEnded, this,
+            [this](const QList<ShownRoute> &routes, bool complete) {
+                m_router.endTableReading(routes);
+                if (complete) {
+                    m_hub.reportRoutesReplaced();
+                }
+            });
+    connect(m_worker, &LineWorker::routeChangedOnDevice, this,
+            [this](int outputRow, const ShownRoute &route) {
+                m_router.setRoute(outputRow, route);
+                m_hub.reportRoutesChanged({outputRow});
+            });
+    connect(m_worker, &LineWorker::routeSent, this,
+            [this](quint64 take, qsizetype index, bool taken, int outputRow, const ShownRoute &route) {
+                m_router.setRoute(outputRow, route);
+                m_router.routeSent(take, index, taken);
+            });
+    connect(m_worker, &LineWorker::stopped, this, &TallyServer::lineStopped);
+    connect(&m_router, &SessionRouter::takeHandedOver, m_worker, &LineWorker::takeRoutes);
+    connect(&m_hub, &RouterHub::takesWaitingChanged, m_worker, &LineWorker::setTakesWaiting);
+}
+
+QString TallyServer::startTrafficLog(const QString &path)
+{
+    QString why;
+    QMetaObject::invokeMethod(
+        m_worker, [this, &why, &path] { why = m_worker->startTrafficLog(path); },
+        Qt::BlockingQueuedConnection);
+    return why;
+}
 
 bool TallyServer::listen(QString &why)
 {
@@ -45,7 +87,7 @@ bool TallyServer::listen(QString &why)
 
 void TallyServer::start()
 {
-    connectLine();
+    QMetaObject::invokeMethod(m_worker, &LineWorker::start, Qt::QueuedConnection);
 }
 
 void TallyServer::stop()
@@ -54,164 +96,21 @@ void TallyServer::stop()
         return;
     }
     m_stopping = true;
-    m_probe.stop();
-    m_verify.stop();
-    // A reading ends after its entry, and the server with it.
-    if (m_reading) {
-        m_session.stopReading(TableReadOutcome::Cause::ProgramEnding);
-        return;
-    }
-    finishStopping();
-}
-
-void TallyServer::finishStopping()
-{
     log(QStringLiteral("stopping: every client is closed"));
-    m_videohub->close();
+    if (m_videohub) {
+        m_videohub->close();
+    }
     if (m_web) {
         m_web->close();
     }
-    m_session.goOffline();
-    m_session.link().port().close();
+    QMetaObject::invokeMethod(m_worker, &LineWorker::stop, Qt::QueuedConnection);
+}
+
+void TallyServer::lineStopped()
+{
+    m_lineThread.quit();
+    m_lineThread.wait();
     emit stopped();
-}
-
-void TallyServer::connectLine()
-{
-    if (m_stopping) {
-        return;
-    }
-    if (!m_session.openLine()) {
-        lineLost(m_session.link().port().failureReason());
-        return;
-    }
-    if (!m_session.goOnline()) {
-        lineLost(QStringLiteral("the device did not answer the probe"));
-        return;
-    }
-    readWholeTable();
-}
-
-void TallyServer::readWholeTable()
-{
-    const int outputs = static_cast<int>(m_router.outputNames().size());
-    setLine({LineState::Kind::Reading, 0, outputs});
-    m_session.compress();
-    m_reading = true;
-    m_router.setTableBeingRead(true);
-    const auto connection = connect(&m_session, &TallySession::entryRead, this, [this, outputs](int entry) {
-        setLine({LineState::Kind::Reading, entry, std::max(entry, outputs)});
-    });
-    // Clients are served between two entries; a take waits for the end (the line is not
-    // online meanwhile, so none is accepted).
-    const TableReadOutcome outcome = m_session.readTable([this] {
-        QCoreApplication::processEvents();
-        return !m_stopping;
-    });
-    disconnect(connection);
-    m_reading = false;
-    m_router.setTableBeingRead(false);
-    if (m_stopping) {
-        finishStopping();
-        return;
-    }
-    if (!outcome.complete()) {
-        lineLost(QStringLiteral("the table was not read whole: ") + TableReadSummary(outcome));
-        return;
-    }
-    m_router.forgetHeldRoutes();
-    // The web face gets the table, the Videohub face the device back with its routes.
-    m_hub.reportRoutesReplaced();
-    setLine({LineState::Kind::Online, 0, 0});
-    log(QStringLiteral("%1 %2: the table of %3 entries read")
-            .arg(m_servedOnce ? QStringLiteral("online again,") : QStringLiteral("serving"),
-                 TerminalText(m_router.systemName()))
-            .arg(outcome.entriesRead));
-    m_servedOnce = true;
-    if (m_options.verifyEveryMs > 0) {
-        m_verify.start(static_cast<int>(std::min<qint64>(m_options.verifyEveryMs, INT_MAX)));
-    }
-}
-
-void TallyServer::lineLost(const QString &why)
-{
-    if (m_stopping || m_router.lineState().kind == LineState::Kind::Lost) {
-        return;
-    }
-    log(QStringLiteral("the device is not present (%1); it is tried again every %2 ms")
-            .arg(TerminalText(why))
-            .arg(m_options.probeEveryMs));
-    m_verify.stop();
-    setLine({LineState::Kind::Lost, 0, 0});
-    m_probe.start(m_options.probeEveryMs);
-}
-
-void TallyServer::probeLine()
-{
-    if (m_reading || m_router.isTaking()) {
-        return;
-    }
-    SerialPort &port = m_session.link().port();
-    // A device that is not there costs no wait: only an open line is asked.
-    if (port.isLost()) {
-        port.reopenLost();
-    } else if (!port.isOpen()) {
-        static_cast<void>(port.open());
-    }
-    if (!port.isOpen()) {
-        m_probe.start(m_options.probeEveryMs);
-        return;
-    }
-    // A silent device holds the server for the answer's time-out: asked less often.
-    if (!m_session.link().exchange(QString()).complete) {
-        m_probe.start(m_options.probeEveryMs * 5 / 2);
-        return;
-    }
-    m_probe.stop();
-    log(QStringLiteral("the device answers again: the table is read again"));
-    connectLine();
-}
-
-void TallyServer::startVerification()
-{
-    m_verifyRow = 0;
-    verifyNextOutput();
-}
-
-void TallyServer::verifyNextOutput()
-{
-    if (m_stopping || m_router.lineState().kind != LineState::Kind::Online) {
-        return;
-    }
-    // Takes go first: one waits at most for the output being read.
-    if (m_hub.queuedTakes() > 0) {
-        QTimer::singleShot(20, this, &TallyServer::verifyNextOutput);
-        return;
-    }
-    const int outputs = static_cast<int>(m_router.outputNames().size());
-    if (++m_verifyRow > outputs) {
-        m_verify.start();
-        return;
-    }
-    const int row = m_verifyRow;
-    const ShownRoute before = m_router.route(row);
-    if (!m_session.readRoute(row)) {
-        lineLost(QStringLiteral("the verification of output %1 drew no answer").arg(row));
-        return;
-    }
-    if (m_router.route(row) != before) {
-        m_hub.reportRoutesChanged({row});
-    }
-    QTimer::singleShot(0, this, &TallyServer::verifyNextOutput);
-}
-
-void TallyServer::setLine(const LineState &line)
-{
-    if (m_router.lineState() == line) {
-        return;
-    }
-    m_router.setLineState(line);
-    m_hub.reportLineState();
 }
 
 void TallyServer::log(const QString &text) const

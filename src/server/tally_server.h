@@ -6,13 +6,14 @@
 #include "server/web/web_server.h"
 
 #include <QObject>
-#include <QTimer>
+#include <QThread>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class TallySession;
+class LineWorker;
+struct SystemConfig;
 
 struct TallyServerOptions
 {
@@ -27,51 +28,47 @@ struct TallyServerOptions
     std::function<void(const QString &line)> log;
 };
 
-// The router server over one tally session: its faces, going online as start-up does and
-// reading the whole table, the line found lost and tried again until it answers (then read
-// again whole), and the verification of the table, one output between two takes.
+// The router server over one tally line: its faces and the hub on this thread, and the line's
+// work (the tally session: going online, the table, the takes' routes, the verification, the
+// lost line tried again) on a thread of its own, so that every client is answered at once
+// while the line waits. The two sides talk only through queued calls that carry values.
 class TallyServer final : public QObject
 {
     Q_OBJECT
 
 public:
-    TallyServer(TallySession &session, TallyServerOptions options, QObject *parent = nullptr);
+    TallyServer(const SystemConfig &config, TallyServerOptions options, QObject *parent = nullptr);
+    // Ends the line's thread first when stop() did not.
     ~TallyServer() override;
     TallyServer(const TallyServer &) = delete;
     TallyServer &operator=(const TallyServer &) = delete;
 
+    // "" when the line's traffic log was started, else why not.
+    QString startTrafficLog(const QString &path);
     // Both faces listen, before the line is opened, so that clients may connect during the
     // reading; false with why.
     bool listen(QString &why);
-    // Opens the line, goes online and reads the table; runs inside the event loop.
+    // Opens the line, goes online and reads the table, on the line's thread.
     void start();
-    // Ends a reading after its entry, closes every client and the line; stopped() follows.
+    // Closes every client at once; the line ends its exchange (a reading its entry), goes
+    // offline and is closed; stopped() follows once its thread has ended.
     void stop();
 
 signals:
     void stopped();
 
 private:
-    void finishStopping();
-    void connectLine();
-    void readWholeTable();
-    void lineLost(const QString &why);
-    void probeLine();
-    void startVerification();
-    void verifyNextOutput();
-    void setLine(const LineState &line);
+    void connectWorker();
+    void lineStopped();
     void log(const QString &text) const;
 
-    TallySession &m_session;
     TallyServerOptions m_options;
     SessionRouter m_router;
     RouterHub m_hub;
     std::unique_ptr<VideohubServer> m_videohub;
     std::unique_ptr<WebServer> m_web;
-    QTimer m_probe;
-    QTimer m_verify;
-    int m_verifyRow = 0;
-    bool m_reading = false;
+    QThread m_lineThread;
+    // Lives on m_lineThread and is deleted there when it ends.
+    LineWorker *m_worker;
     bool m_stopping = false;
-    bool m_servedOnce = false;
 };

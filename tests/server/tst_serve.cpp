@@ -128,7 +128,8 @@ private slots:
     void burstIsAppliedInOrderAndPingsStayQuick();
     void limits();
     void readingAtStartAndSigterm();
-    void silentDeviceStoresNothing();
+    void deviceAbsentAtStartShowsNoRoute();
+    void silentDeviceStoresNothingAndHoldsNoClient();
     void lineLostAndBack();
     void verificationFindsAChangeBehindTheServersBack();
     void allowRefusesOtherAddresses();
@@ -420,7 +421,22 @@ void tst_Serve::readingAtStartAndSigterm()
     }
 }
 
-void tst_Serve::silentDeviceStoresNothing()
+void tst_Serve::deviceAbsentAtStartShowsNoRoute()
+{
+    // No table was ever read: no output may be shown as Unassigned.
+    QTemporaryDir nowhere;
+    ServeProcess serve(nowhere.filePath(u"tally-line"_s), StudioIni);
+    serve.start();
+    QVERIFY(!serve.waitForLine(QRegularExpression(u"serve: the device is not present"_s)).isEmpty());
+    VideohubTestClient client;
+    QVERIFY(client.connectTo(serve.videohubPort()));
+    const QString prelude = client.prelude();
+    QVERIFY2(prelude.contains(u"Device present: false\n"_s), qPrintable(prelude));
+    QVERIFY2(prelude.contains(u"VIDEO OUTPUT ROUTING:\n\n"_s), qPrintable(prelude));
+    QCOMPARE(serve.terminate(), 0);
+}
+
+void tst_Serve::silentDeviceStoresNothingAndHoldsNoClient()
 {
     // The device answers the start-up (the probe and the version, 8 lines), "Comp" and the
     // reading (5), then nothing.
@@ -432,9 +448,26 @@ void tst_Serve::silentDeviceStoresNothing()
     served.sim.mark();
     taker->send("VIDEO OUTPUT ROUTING:\n0 2\n\n");
     QCOMPARE(taker->nextBlock(), u"ACK\n\n"_s);
+
+    // The route is on the line and the server waits for its answer: the other clients are
+    // answered meanwhile, at once.
+    QTRY_COMPARE(served.sim.linesSinceMark(), QStringList{u"Map 1 1 3 2\\r\\n"_s});
+    QElapsedTimer clock;
+    clock.start();
+    watcher->send("PING:\n\n");
+    QCOMPARE(watcher->nextBlock(), u"ACK\n\n"_s);
+    const qint64 pingMs = clock.elapsed();
+    QVERIFY2(pingMs < 100, qPrintable(u"the PING was answered after %1 ms"_s.arg(pingMs)));
+    VideohubTestClient newcomer;
+    QVERIFY(newcomer.connectTo(served.serve.videohubPort()));
+    const QString prelude = newcomer.prelude();
+    QVERIFY2(prelude.contains(u"Device present: true\n"_s), qPrintable(prelude));
+    QVERIFY2(prelude.contains(u"VIDEO OUTPUT ROUTING:\n0 1\n1 2\n2 4\n3 4\n\n"_s), qPrintable(prelude));
+    // All of it before the answer's time-out, which alone ends the take.
+    QCOMPARE(taker->received(), QByteArray());
+
     // The route the server holds is sent back: the device did not take the new one.
     QCOMPARE(blockWith(*taker, u"VIDEO OUTPUT ROUTING:"_s, 10000).section(u'\n', 1, 1), u"0 1"_s);
-    QCOMPARE(served.sim.linesSinceMark().value(0), u"Map 1 1 3 2\\r\\n"_s);
     QVERIFY(!served.serve.waitForLine(QRegularExpression(u"take \"0 2\" .*: not answered by the device"_s))
                  .isEmpty());
     // No client is ever shown the route the device did not take.

@@ -3,6 +3,7 @@
 #include "support/test_router.h"
 #include "support/videohub_test_client.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -425,6 +426,7 @@ void tst_VideohubServer::burstIsAnsweredAtOnceAndTakenInOrder()
             burst += Ping;
         }
     }
+    QSignalSpy waiting(&fixture.hub, &RouterHub::takesWaitingChanged);
     taker->send(burst);
     // Every block is answered before the first take's line work is over.
     for (int k = 0; k < 51; ++k) {
@@ -433,6 +435,8 @@ void tst_VideohubServer::burstIsAnsweredAtOnceAndTakenInOrder()
     for (int k = 0; k < 50; ++k) {
         if (hold) {
             QCOMPARE(fixture.router.held.size(), 1);
+            // The line's own work stays out of the way until the last take is done.
+            QCOMPARE(waiting.size(), 1);
             fixture.router.answerHeld();
         }
         const QString pushed = QStringLiteral("VIDEO OUTPUT ROUTING:\n%1 %2\n\n")
@@ -443,6 +447,9 @@ void tst_VideohubServer::burstIsAnsweredAtOnceAndTakenInOrder()
     }
     QCOMPARE(fixture.router.handedOver, expected);
     QVERIFY(fixture.router.held.isEmpty());
+    QVERIFY(!waiting.isEmpty());
+    QCOMPARE(waiting.first().value(0).toBool(), true);
+    QCOMPARE(waiting.last().value(0).toBool(), false);
 }
 
 void tst_VideohubServer::deviceGoneAndBack()

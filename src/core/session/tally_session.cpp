@@ -55,10 +55,15 @@ ReadingState TallySession::readingState() const
 SystemConfigLoad TallySession::loadConfig(const ConfigSearchInput &search, const QString &device)
 {
     SystemConfigLoad load = LoadSystemConfig(search, device);
-    if (!load.config) {
-        return load;
+    if (load.config) {
+        useConfig(*load.config);
     }
-    m_config = *load.config;
+    return load;
+}
+
+void TallySession::useConfig(const SystemConfig &config)
+{
+    m_config = config;
     m_state.systemName = m_config.systemName;
     m_state.commPort = m_config.commPort;
     m_seams.port->setPortNumber(m_config.commPort);
@@ -88,7 +93,6 @@ SystemConfigLoad TallySession::loadConfig(const ConfigSearchInput &search, const
         m_table.inChannels.set(k, entry.channel);
     }
     m_table.inputCount = int16_t(m_config.inputs.size());
-    return load;
 }
 
 bool TallySession::openLine()

@@ -102,6 +102,9 @@ public:
     // "" when not given); a usable file gives the table its rows, the line its address and
     // the session its system name and port.
     SystemConfigLoad loadConfig(const ConfigSearchInput &search, const QString &device);
+    // A configuration read already gives the table its rows, the line its address and the
+    // session its system name and port.
+    void useConfig(const SystemConfig &config);
     // The file's configuration as the last loadConfig read it.
     [[nodiscard]] const SystemConfig &config() const { return m_config; }
 
