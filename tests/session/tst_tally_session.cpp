@@ -5,6 +5,8 @@
 #include "support/sim_process.h"
 #include "support/test_files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +96,8 @@ private slots:
     void clearAllAsksFirst_data();
     void clearAllAsksFirst();
     void refreshForgetsTheTests();
+    void signalEndsTheReadingAndTheTests();
+    void signalKeepsOfflineWork();
 };
 
 void tst_TallySession::startUpReadsTheTable()
@@ -395,6 +399,56 @@ void tst_TallySession::refreshForgetsTheTests()
     f.sim.mark();
     f.session.goOffline();
     QCOMPARE(f.sim.linesSinceMark(), QStringList());
+}
+
+// A signal while the table is read: the tests end before the entry the reading is on, the
+// reading stops after it, and online nothing is left to keep.
+void tst_TallySession::signalEndsTheReadingAndTheTests()
+{
+    QTemporaryDir tables;
+    SessionFixture f(
+        {u"--table"_s, tableFile(tables, "[3][4][1][1][1][0][0][0]\r\n[3][5][1][2][1][0][0][0]\r\n")});
+    QVERIFY(f.startUp());
+    QVERIFY(f.session.testOn(1).started);
+    f.sim.mark();
+    int status = -1;
+    const TableReadOutcome read = f.session.readTable([&f, &status] {
+        if (status < 0) {
+            status = f.session.endOnSignal({}, f.dir.filePath(u"data"_s));
+        }
+        return true;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(read.cause, TableReadOutcome::Cause::ProgramEnding);
+    QCOMPARE(f.sim.linesSinceMark(),
+             (QStringList{u"Res 3  4\\r\\n"_s, u"MapEnab 3  4\\r\\n"_s, u"RawMap 1\\r\\n"_s}));
+    QVERIFY(!f.session.isUnderTest(1));
+    QVERIFY(!anyLit(f.sim.dump()));
+    QVERIFY(!QFileInfo::exists(f.dir.filePath(u"data"_s)));
+}
+
+// Offline changes not saved go into a recovery file that loads back as they were; when no
+// folder takes one the status says so and the work is still unsaved.
+void tst_TallySession::signalKeepsOfflineWork()
+{
+    SessionFixture f;
+    QVERIFY(f.session.loadConfig({f.dir.path(), {}, {}, {}, {}}, {}).config);
+    QVERIFY(!f.session.hasUnsavedWork());
+    f.session.setRoute(1, 2);
+    f.session.setBoolRoute(3, 1, 3, BoolMode::And);
+    QVERIFY(f.session.hasUnsavedWork());
+
+    QVERIFY(writeBytes(f.dir.filePath(u"blocked"_s), "a file, not a folder"));
+    QCOMPARE(f.session.endOnSignal({}, f.dir.filePath(u"blocked"_s)), 1);
+    QVERIFY(f.session.hasUnsavedWork());
+
+    QCOMPARE(f.session.endOnSignal({}, f.dir.filePath(u"data"_s)), 0);
+    const QStringList written = QDir(f.dir.filePath(u"data"_s)).entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written.first().startsWith(u"tally-matrix-recovered-"_s), qPrintable(written.first()));
+    QCOMPARE(fileBytes(QDir(f.dir.filePath(u"data"_s)).filePath(written.first())),
+             QByteArray("[3][4][1][2][1][0][0][0]\r\n[4][1][1][1][1][2][1][1]\r\n"));
+    QCOMPARE(f.sim.receivedLines(), QStringList());
 }
 
 QTEST_MAIN(tst_TallySession)

@@ -233,6 +233,19 @@ public:
     // a change not saved when offline.
     ClearAllOutcome clearAll(const std::function<WorkStop()> &stopCheck);
 
+    // ---- Unsaved work and the end on a signal (tally_session_ending.cpp) ----
+    // Offline: routes changed (edited, loaded, cleared) since the last save or whole reading.
+    [[nodiscard]] bool hasUnsavedWork() const;
+    // The unsaved routes into a new recovery file, in the last tally matrix file's folder or
+    // else dataDir; where it went, or why not with the routes themselves, on stderr. True
+    // when nothing is lost: nothing was unsaved, or a file holds it.
+    bool saveForRecovery(const QString &lastTallyFile, const QString &dataDir);
+    // A termination signal ends the program with no question: the reading stops after its
+    // entry, every test ends (those the device did not confirm named on stderr) and the
+    // unsaved routes go into a recovery file. The exit status: 1 when they could not be
+    // written, else 0.
+    [[nodiscard]] int endOnSignal(const QString &lastTallyFile, const QString &dataDir);
+
 signals:
     // A table reading started (true) or ends (false: sent while isBusy() still holds, before
     // the outcome is stored in the table).

@@ -548,8 +548,6 @@ private:
 
     // ---- Unsaved offline work (private) ----
     void MarkTableChanged();
-    // True when nothing is lost: nothing was unsaved, or a recovery file holds it.
-    bool SaveForRecovery();
 
     // ---- Long operations (private) ----
     void HoldInputWhileBusy(bool Busy);

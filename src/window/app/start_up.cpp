@@ -6,7 +6,6 @@
 #include "core/platform/dialogs.h"
 #include "core/platform/serial_port.h"
 #include "core/platform/terminal.h"
-#include "core/units/test_end_text.h"
 #include "window/app/window_placement.h"
 #include "window/files/frm_compare.h"
 #include "window/link/frm_verbose.h"
@@ -136,12 +135,9 @@ void frmVorn6Main::closeEvent(QCloseEvent *event)
 
 int frmVorn6Main::EndOnSignal()
 {
-    // A table reading or a load that is running stops after its current command.
-    m_session->stopReading(TableReadOutcome::Cause::ProgramEnding);
+    // A long operation that is running stops after its current command.
     m_programEnding = true;
-    const QStringList unended = EndAllTests();
-    if (!unended.isEmpty()) {
-        ReportOnTerminal(UnendedTestsText(unended));
-    }
-    return SaveForRecovery() ? 0 : 1;
+    const int status = m_session->endOnSignal(m_lastTallyFile, m_platform.dataDir);
+    ShowLatchState();
+    return status;
 }

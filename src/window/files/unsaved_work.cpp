@@ -1,9 +1,6 @@
 #include "window/app/frm_vorn6_main.h"
 
-#include "core/files/recovery_file.h"
-#include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
-#include "core/platform/terminal.h"
 
 void frmVorn6Main::MarkTableChanged()
 {
@@ -12,7 +9,7 @@ void frmVorn6Main::MarkTableChanged()
 
 bool frmVorn6Main::HasUnsavedWork() const
 {
-    return !Online && m_session->table().changedOffline();
+    return m_session->hasUnsavedWork();
 }
 
 int frmVorn6Main::UnknownRouteCount() const
@@ -37,21 +34,4 @@ bool frmVorn6Main::MayEndProgram()
     default:
         return false;
     }
-}
-
-bool frmVorn6Main::SaveForRecovery()
-{
-    if (!HasUnsavedWork()) {
-        return true;
-    }
-    const QStringList records = OfflineRecords();
-    const RecoveryWrite written = WriteRecoveryFile(RecoveryFolders(m_lastTallyFile, m_platform.dataDir),
-                                                    m_lastTallyFile, records, m_platform.clock->now());
-    if (written.path.isEmpty()) {
-        ReportOnTerminal(RecoveryFailureText(written.failures, records));
-        return false;
-    }
-    ReportOnTerminal(QStringLiteral("the routes changed offline and not saved were written to ") +
-                     written.path);
-    return true;
 }
