@@ -28,7 +28,7 @@ figures=$(mktemp)
 trap 'rm -rf "$runtime" "$figures"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 
-benches=(bench_table_read bench_device_server bench_backup bench_job_start bench_idle_cpu bench_redraw_load bench_startup bench_soak bench_windows)
+benches=(bench_table_read bench_device_server bench_backup bench_job_start bench_idle_cpu bench_redraw_load bench_startup bench_soak bench_windows bench_serve bench_page)
 for b in "${benches[@]}"; do
     if [ ! -x "$bin/$b" ]; then
         printf 'FIGURE\t%s: not built\t-\t-\t-\t-\t-\n' "$b" >>"$figures"

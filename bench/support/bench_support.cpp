@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QThread>
 
 #include <algorithm>
@@ -127,7 +128,12 @@ QString writeFullTable(const QTemporaryDir &dir)
 
 qint64 selfStatusValue(const QByteArray &key)
 {
-    QFile file(QStringLiteral("/proc/self/status"));
+    return statusValue(-1, key);
+}
+
+qint64 statusValue(qint64 pid, const QByteArray &key)
+{
+    QFile file(pid < 0 ? QStringLiteral("/proc/self/status") : QStringLiteral("/proc/%1/status").arg(pid));
     if (!file.open(QIODevice::ReadOnly)) {
         return -1;
     }
@@ -137,6 +143,12 @@ qint64 selfStatusValue(const QByteArray &key)
         }
     }
     return -1;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 void useOffscreenByDefault()
@@ -224,6 +236,58 @@ qint64 Simulator::bytesCrossed() const
         last = next;
     }
     return last;
+}
+
+ServeProcess::ServeProcess(const QString &program, const QString &device, const QStringList &options)
+{
+    const QString config = m_dir.filePath(QStringLiteral("Vorn6.ini"));
+    writeCrLfFile(config, QStringList{QStringLiteral("[VornSix]"), QStringLiteral("CommDevice=") + device} +
+                              configKeys(FullCount, FullCount));
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    m_process.setProcessEnvironment(env);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("serve.log")));
+    m_process.start(program, QStringList{QStringLiteral("serve"), QStringLiteral("--config"), config} + options);
+}
+
+ServeProcess::~ServeProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+}
+
+bool ServeProcess::waitServing(int msecs)
+{
+    const double deadline = now() + msecs / 1000.0;
+    while (now() < deadline && m_process.state() != QProcess::NotRunning) {
+        if (log().contains("serve: serving")) {
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    note(QStringLiteral("vorn6 serve is not serving; its log:\n") + QString::fromUtf8(log()));
+    return false;
+}
+
+qint64 ServeProcess::descriptorCount() const
+{
+    return QDir(QStringLiteral("/proc/%1/fd").arg(pid())).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+QByteArray ServeProcess::log() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("serve.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace Bench

@@ -41,6 +41,10 @@ bool writeCrLfFile(const QString &path, const QStringList &lines);
 [[nodiscard]] QString writeFullTable(const QTemporaryDir &dir);
 // A figure of /proc/self/status in its unit ("VmRSS:" in KiB, "Threads:"), -1 when absent.
 [[nodiscard]] qint64 selfStatusValue(const QByteArray &key);
+// The same of another process.
+[[nodiscard]] qint64 statusValue(qint64 pid, const QByteArray &key);
+// A free TCP port of 127.0.0.1 at the time of asking.
+[[nodiscard]] quint16 freePort();
 // Before the QApplication: the offscreen platform unless QT_QPA_PLATFORM names another.
 void useOffscreenByDefault();
 
@@ -72,6 +76,29 @@ private:
     QProcess m_process;
     QString m_devicePath;
     QString m_dumpPath;
+};
+
+// "vorn6 serve" as the service runs it: its own process, the full configuration (configKeys of
+// FullCount) with `device` as its line, a runtime directory of its own, and its log lines
+// (stderr, as the journal would keep them) in a file, so that nothing waits for a reader.
+class ServeProcess
+{
+public:
+    ServeProcess(const QString &program, const QString &device, const QStringList &options);
+    ~ServeProcess();
+    ServeProcess(const ServeProcess &) = delete;
+    ServeProcess &operator=(const ServeProcess &) = delete;
+
+    // Waits until the table is read and the server serving; false (its log told) when it
+    // ends or the time runs out first.
+    [[nodiscard]] bool waitServing(int msecs);
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+    [[nodiscard]] qint64 descriptorCount() const;
+    [[nodiscard]] QByteArray log() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
 };
 
 } // namespace Bench
