@@ -24,15 +24,16 @@ int main(int argc, char *argv[])
     if (table.isEmpty()) {
         return 1;
     }
-    Bench::Simulator sim({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--table"), table});
+    Bench::Simulator sim(
+        {QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--table"), table});
     if (!sim.isRunning()) {
         return 1;
     }
     const quint16 videohubPort = Bench::freePort();
     const quint16 webPort = Bench::freePort();
     Bench::ServeProcess server(QStringLiteral(VORN6_PATH), sim.devicePath(),
-                               {QStringLiteral("--videohub"), QString::number(videohubPort), QStringLiteral("--web"),
-                                QString::number(webPort)});
+                               {QStringLiteral("--videohub"), QString::number(videohubPort),
+                                QStringLiteral("--web"), QString::number(webPort)});
     if (!server.waitServing(ServingWaitMs)) {
         return 1;
     }
@@ -41,8 +42,8 @@ int main(int argc, char *argv[])
     timing.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(PAGE_TIMING_PY), QStringLiteral("--url"),
                   QStringLiteral("http://127.0.0.1:%1/").arg(webPort), QStringLiteral("--videohub-port"),
-                  QString::number(videohubPort), QStringLiteral("--outputs"), QString::number(Bench::FullCount),
-                  QStringLiteral("--repeat"), QString::number(repeats)});
+                  QString::number(videohubPort), QStringLiteral("--outputs"),
+                  QString::number(Bench::FullCount), QStringLiteral("--repeat"), QString::number(repeats)});
     if (!timing.waitForFinished(TimingWaitMs) || timing.exitStatus() != QProcess::NormalExit) {
         Bench::note(QStringLiteral("page_timing.py did not end"));
         return 1;

@@ -117,7 +117,10 @@ bool pump(std::vector<Client> &clients, double seconds, const std::function<bool
         if (poll(polls.data(), polls.size(), left) < 0 && errno != EINTR) {
             return false;
         }
-        for (size_t i = 0; i < clients.size(); ++i) {
+        // The last client first, then the first: the two whose times are taken are not kept
+        // waiting while the others are read.
+        for (size_t k = 0; k < clients.size(); ++k) {
+            const size_t i = (k + clients.size() - 1) % clients.size();
             if (polls[i].revents != 0) {
                 readAvailable(clients[i]);
                 if (clients[i].closed) {
@@ -145,7 +148,8 @@ bool writeAll(int fd, const QByteArray &bytes)
 class BareLine
 {
 public:
-    explicit BareLine(const QString &device) : m_fd(open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY))
+    explicit BareLine(const QString &device)
+        : m_fd(open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY))
     {
         termios tio{};
         if (m_fd >= 0 && tcgetattr(m_fd, &tio) == 0) {
@@ -309,7 +313,8 @@ public:
     // when the ACK or a push did not come.
     TakeTimes take(int output, int input)
     {
-        const QByteArray block = RoutingHeader + QByteArray::number(output) + ' ' + QByteArray::number(input) + "\n\n";
+        const QByteArray block =
+            RoutingHeader + QByteArray::number(output) + ' ' + QByteArray::number(input) + "\n\n";
         m_expected.append(block);
         m_routes[output] = input;
         Client &a = m_clients.front();
@@ -324,8 +329,11 @@ public:
             return a.blocks.size() >= ackAt + 2 && last.blocks.size() > pushAt;
         });
         if (!answered || a.blocks[ackAt] != "ACK\n\n") {
-            Bench::note(QStringLiteral("take %1 %2: %3").arg(output).arg(input).arg(
-                answered ? QString::fromUtf8(a.blocks[ackAt]).trimmed() : QStringLiteral("no answer or push")));
+            Bench::note(QStringLiteral("take %1 %2: %3")
+                            .arg(output)
+                            .arg(input)
+                            .arg(answered ? QString::fromUtf8(a.blocks[ackAt]).trimmed()
+                                          : QStringLiteral("no answer or push")));
             return {};
         }
         return {a.times[ackAt] - written, a.times[ackAt + 1] - written, last.times[pushAt] - written};
@@ -416,11 +424,13 @@ bool latency(Bench50 &clients, const QString &servedLog, const BareLine &bare, i
         served.append(times.lastPush);
         exchanged.append(bareSeconds);
     }
-    Bench::note(QStringLiteral("%1 takes, ms from the last byte, median (range): ACK %2; push at the first client %3, "
-                               "at the 50th %4; bare exchange of \"%5\" %6")
+    Bench::note(QStringLiteral(
+                    "%1 takes, ms from the last byte, median (range): ACK %2; push at the first client %3, "
+                    "at the 50th %4; bare exchange of \"%5\" %6")
                     .arg(samples)
                     .arg(millisecondsText(acks), millisecondsText(firstPushes), millisecondsText(served),
-                         QString::fromLatin1(lastLoggedLine(servedLog).trimmed()), millisecondsText(exchanged)));
+                         QString::fromLatin1(lastLoggedLine(servedLog).trimmed()),
+                         millisecondsText(exchanged)));
     Bench::printFigure(QStringLiteral("Take to the push at the 50th client, 9600 baud"),
                        Bench::median(served) * MsPerSecond, QStringLiteral("bare Map exchange on the pty"),
                        Bench::median(exchanged) * MsPerSecond, QStringLiteral("ms"), 1.05);
@@ -454,21 +464,22 @@ bool soak(Bench50 &clients, qint64 count)
     const int wrong = clients.clientsOutOfOrder();
     const qint64 rssAfter = Bench::statusValue(server.pid(), "VmRSS:");
     const qint64 fdsAfter = server.descriptorCount();
-    Bench::note(QStringLiteral("soak: %1 takes in %2 s; VmRSS %3 -> %4 KiB, descriptors %5 -> %6, threads %7 -> "
-                               "%8; %9 changes checked at each of %10 clients")
-                    .arg(count)
-                    .arg(seconds, 0, 'f', 1)
-                    .arg(rssBefore)
-                    .arg(rssAfter)
-                    .arg(fdsBefore)
-                    .arg(fdsAfter)
-                    .arg(threadsBefore)
-                    .arg(Bench::statusValue(server.pid(), "Threads:"))
-                    .arg(clients.changes())
-                    .arg(ClientCount));
+    Bench::note(
+        QStringLiteral("soak: %1 takes in %2 s; VmRSS %3 -> %4 KiB, descriptors %5 -> %6, threads %7 -> "
+                       "%8; %9 changes checked at each of %10 clients")
+            .arg(count)
+            .arg(seconds, 0, 'f', 1)
+            .arg(rssBefore)
+            .arg(rssAfter)
+            .arg(fdsBefore)
+            .arg(fdsAfter)
+            .arg(threadsBefore)
+            .arg(Bench::statusValue(server.pid(), "Threads:"))
+            .arg(clients.changes())
+            .arg(ClientCount));
     Bench::printFigure(QStringLiteral("Server RSS growth over %1 takes, 49 clients watching").arg(count),
-                       double(rssAfter - rssBefore) / KiBPerMiB, QStringLiteral("allowed growth"), AllowedGrowthMiB,
-                       QStringLiteral("MiB"), 1.0);
+                       double(rssAfter - rssBefore) / KiBPerMiB, QStringLiteral("allowed growth"),
+                       AllowedGrowthMiB, QStringLiteral("MiB"), 1.0);
     Bench::printFigure(QStringLiteral("Server descriptors after %1 takes").arg(count), double(fdsAfter),
                        QStringLiteral("descriptors after the warm-up"), double(fdsBefore), QString(), 1.0);
     Bench::printFigure(QStringLiteral("Clients that missed a change or saw one out of order"), wrong,
@@ -492,8 +503,9 @@ int main(int argc, char *argv[])
     const QString servedLog = dir.filePath(QStringLiteral("served.log"));
     // Both simulators alike: paced, the same table, each logging what it receives.
     const auto paced = [&table](const QString &log) {
-        return QStringList{QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--table"), table,
-                           QStringLiteral("--log"), log};
+        return QStringList{QStringLiteral("--baud"),  QStringLiteral("9600"),
+                           QStringLiteral("--table"), table,
+                           QStringLiteral("--log"),   log};
     };
     Bench::Simulator servedSim(paced(servedLog));
     Bench::Simulator bareSim(paced(dir.filePath(QStringLiteral("bare.log"))));
@@ -501,7 +513,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const quint16 port = Bench::freePort();
-    Bench::ServeProcess server(QStringLiteral(VORN6_PATH), servedSim.devicePath(),
+    // --program PATH measures another build of vorn6 (the one built beside this by default).
+    const qsizetype programAt = args.indexOf(QStringLiteral("--program"));
+    const QString program = programAt > 0 ? args.value(programAt + 1) : QStringLiteral(VORN6_PATH);
+    Bench::ServeProcess server(program, servedSim.devicePath(),
                                {QStringLiteral("--videohub"), QStringLiteral("127.0.0.1:%1").arg(port)});
     if (!server.waitServing(ServingWaitMs)) {
         return 1;

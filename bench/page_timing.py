@@ -9,9 +9,9 @@ next animation frame, then the task after it).
   style loaded from files with the state and session documents inlined (fetch and the events
   WebSocket answered from the document itself); loads interleaved. The server marks its files
   "no-cache" and gives no validator, so every load fetches them again.
-- A take's ACK at one Videohub client to its row drawn changed in the page, against the same
-  take's push at another Videohub client; the page's clock set against this one's before every
-  take (the reading with the shortest round trip of three).
+- A take's ACK at one Videohub client to its row changed in the page, and to the frame that
+  shows it drawn, against the same take's push at another Videohub client; the page's clock set
+  against this one's before every take (the reading with the shortest round trip of three).
 """
 
 import argparse
@@ -214,7 +214,9 @@ def takes(browser, url, videohub_port, samples):
     note("takes onto row %d, ms after the ACK: push %s; row changed %s; row drawn %s" % (
         row, " ".join("%.1f" % (t * ms) for t in pushed), " ".join("%.1f" % (t * ms) for t in changed),
         " ".join("%.1f" % (t * ms) for t in drawn)))
-    figure("Take's ACK to its row drawn changed in the page", statistics.median(drawn) * ms,
+    figure("Take's ACK to its row changed in the page", statistics.median(changed) * ms,
+           "its push at another Videohub client", statistics.median(pushed) * ms, "ms", 1.5)
+    figure("Take's ACK to its row changed and drawn in the page", statistics.median(drawn) * ms,
            "its push at another Videohub client", statistics.median(pushed) * ms, "ms", 1.5)
 
 

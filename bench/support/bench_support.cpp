@@ -252,7 +252,8 @@ ServeProcess::ServeProcess(const QString &program, const QString &device, const 
     m_process.setProcessEnvironment(env);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("serve.log")));
-    m_process.start(program, QStringList{QStringLiteral("serve"), QStringLiteral("--config"), config} + options);
+    m_process.start(program,
+                    QStringList{QStringLiteral("serve"), QStringLiteral("--config"), config} + options);
 }
 
 ServeProcess::~ServeProcess()
@@ -281,7 +282,9 @@ bool ServeProcess::waitServing(int msecs)
 
 qint64 ServeProcess::descriptorCount() const
 {
-    return QDir(QStringLiteral("/proc/%1/fd").arg(pid())).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+    return QDir(QStringLiteral("/proc/%1/fd").arg(pid()))
+        .entryList(QDir::NoDotAndDotDot | QDir::System)
+        .size();
 }
 
 QByteArray ServeProcess::log() const
