@@ -51,9 +51,10 @@ bool readOnce(Reader &reader)
         return false;
     }
     frmVorn6Main &w = reader.bench->w();
+    const int paintsBefore = reader.paints->paints;
     const double start = Bench::now();
     w.SyncWithVornSix();
-    reader.paints->waitForPaint();
+    reader.paints->waitForPaintSince(paintsBefore);
     reader.seconds.append(Bench::now() - start);
     reader.bench->port.close();
     if (w.MapStrings != Bench::FullCount) {

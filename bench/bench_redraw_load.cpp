@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 // Gives every row back its start-up text (the name and one TAB), so that each run writes
@@ -103,31 +105,30 @@ int main(int argc, char *argv[])
     basePaints->waitForPaint();
 
     QList<double> redraw, redrawBase, load, loadBase;
+    // Seconds from the operation's start to the list drawn after it.
+    const auto timed = [](Bench::PaintCounter *paints, const std::function<void()> &operation) {
+        const int before = paints->paints;
+        const double start = Bench::now();
+        operation();
+        paints->waitForPaintSince(before);
+        return Bench::now() - start;
+    };
     for (int i = 0; i < repeats; ++i) {
         resetRows(*w.List1, startTexts);
-        double start = Bench::now();
-        w.UpdateListBox1();
-        programPaints->waitForPaint();
-        redraw.append(Bench::now() - start);
+        redraw.append(timed(programPaints, [&w] { w.UpdateListBox1(); }));
 
         resetRows(baseList, startTexts);
-        start = Bench::now();
-        fillDirectly(baseList, texts);
-        basePaints->waitForPaint();
-        redrawBase.append(Bench::now() - start);
+        redrawBase.append(timed(basePaints, [&] { fillDirectly(baseList, texts); }));
 
         resetRows(*w.List1, startTexts);
-        start = Bench::now();
-        w.LoadMatrixMappings(table, QStringLiteral("Full"));
-        programPaints->waitForPaint();
-        load.append(Bench::now() - start);
+        load.append(timed(programPaints, [&] { w.LoadMatrixMappings(table, QStringLiteral("Full")); }));
 
         resetRows(baseList, startTexts);
-        start = Bench::now();
-        const QStringList lines = fileLines(table);
-        fillDirectly(baseList, texts);
-        basePaints->waitForPaint();
-        loadBase.append(Bench::now() - start);
+        QStringList lines;
+        loadBase.append(timed(basePaints, [&] {
+            lines = fileLines(table);
+            fillDirectly(baseList, texts);
+        }));
         if (lines.size() != Bench::FullCount) {
             Bench::note(QStringLiteral("the baseline read %1 lines").arg(lines.size()));
         }

@@ -79,9 +79,10 @@ bool paced(const QString &table, int repeats)
     QList<double> wire;
     for (int i = 0; i < repeats; ++i) {
         const qint64 before = sim.bytesCrossed();
+        const int paintsBefore = window.paints->paints;
         const double start = Bench::now();
         w.SyncWithVornSix();
-        window.paints->waitForPaint();
+        window.paints->waitForPaintSince(paintsBefore);
         program.append(Bench::now() - start);
         wire.append(double(sim.bytesCrossed() - before) * BitsPerByte / Baud + PauseSeconds);
         checkEntries(w);

@@ -50,9 +50,13 @@ public:
     explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
 
     // Runs events until a paint after this call has happened, or 5 s have passed.
-    bool waitForPaint()
+    bool waitForPaint() { return waitForPaintSince(paints); }
+
+    // The same for a paint counted after `before` (paints as it was when the measured
+    // operation began): an operation that runs events itself may have drawn the widget
+    // before it returns.
+    bool waitForPaintSince(int before)
     {
-        const int before = paints;
         const double until = now() + 5.0;
         while (paints == before && now() < until) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
