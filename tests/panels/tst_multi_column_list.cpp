@@ -1,3 +1,5 @@
+#include "core/common/plain_tool_tip.h"
+#include "core/common/spoken_text.h"
 #include "window/panels/multi_column_list.h"
 #include "window/widgets/colours.h"
 
@@ -22,6 +24,7 @@ private slots:
     void rowsKeepTheirText();
     void selection();
     void selectedRowTextReplacesAllCells();
+    void toolTipAndNoteOverEveryCell();
     void rowColourLeavesSelection();
     void columnWidthsFollowProportions();
     void fittedColumnsFollowTheirText();
@@ -86,6 +89,9 @@ void tst_MultiColumnList::selection()
     QCOMPARE(m_list->selectedRow(), 3);
     m_list->selectRow(-1);
     QCOMPARE(m_list->selectedRow(), 3);
+    // The current row moved without selecting (Ctrl with an arrow key) is not the selected one.
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(5, 0), QItemSelectionModel::NoUpdate);
+    QCOMPARE(m_list->selectedRow(), 3);
 
     MultiColumnList empty;
     QCOMPARE(empty.selectedRow(), -1);
@@ -103,6 +109,51 @@ void tst_MultiColumnList::selectedRowTextReplacesAllCells()
     m_list->setSelectedRowText(QStringLiteral("Out 2\t 5\t\t"));
     QCOMPARE(m_list->rowText(2), QStringLiteral("Out 2\t 5\t\t"));
     QCOMPARE(m_list->rowText(1), QStringLiteral("Out 1\t"));
+}
+
+// The tool tip and the note under it show over every cell as plain text and are the
+// row's spoken description; the note outlasts new tool tips, and a view hears of each change.
+void tst_MultiColumnList::toolTipAndNoteOverEveryCell()
+{
+    const auto tips = [this](int row) {
+        QStringList shown;
+        for (int c = 0; c < m_list->columnCount(); ++c) {
+            const QTreeWidgetItem *item = m_list->topLevelItem(row);
+            shown += item->toolTip(c) + u'|' + item->data(c, Qt::AccessibleDescriptionRole).toString();
+        }
+        return shown;
+    };
+    const auto expected = [this](const QString &text) {
+        return QStringList(int(m_list->columnCount()), PlainToolTip(text) + u'|' + SpokenText(text));
+    };
+    QSignalSpy changes(m_list->model(), &QAbstractItemModel::dataChanged);
+    // Whether the views were told of a change of row 2 since the last look.
+    const auto heard = [&changes] {
+        const bool told = !changes.isEmpty() && changes.last().at(0).toModelIndex().row() == 2;
+        changes.clear();
+        return told;
+    };
+    QCOMPARE(m_list->columnCount(), 4);
+    QCOMPARE(tips(2), QStringList(4, u"|"_s));
+
+    m_list->setRowToolTip(2, u"Out 2\nRoute: <b>In 1</b> (1)"_s);
+    QCOMPARE(tips(2), expected(u"Out 2\nRoute: <b>In 1</b> (1)"_s));
+    QVERIFY(heard());
+    QCOMPARE(tips(3), QStringList(4, u"|"_s));
+    m_list->setRowNote(2, u"Under test"_s);
+    QCOMPARE(tips(2), expected(u"Out 2\nRoute: <b>In 1</b> (1)\nUnder test"_s));
+    QVERIFY(heard());
+    m_list->setRowToolTip(2, u"Out 2"_s);
+    QCOMPARE(tips(2), expected(u"Out 2\nUnder test"_s));
+    QVERIFY(heard());
+    m_list->setRowToolTip(2, u"Out 2"_s);
+    QVERIFY(!heard());
+    m_list->setRowNote(2, QString());
+    QCOMPARE(tips(2), expected(u"Out 2"_s));
+    QVERIFY(heard());
+    m_list->setRowNote(4, u"Under test"_s);
+    QCOMPARE(tips(4), expected(u"Under test"_s));
+    m_list->setRowToolTip(99, u"none"_s);
 }
 
 void tst_MultiColumnList::rowColourLeavesSelection()

@@ -15,15 +15,76 @@
 
 namespace {
 
-// Where a fitted cell keeps the width its text was measured at.
-constexpr int WidthRole = Qt::UserRole + 1;
-// The row's tool tip as set, and the note shown under it, kept in the row's first cell.
-constexpr int ToolTipRole = Qt::UserRole + 2;
-constexpr int NoteRole = Qt::UserRole + 3;
 // More distinct cell texts than a list of 999 routes has.
 constexpr qsizetype MeasuredTextsKept = 4096;
+constexpr int ListRowType = QTreeWidgetItem::UserType + 1;
 
 } // namespace
+
+// A row of the list. Its tool tip and the note under it are kept once for the row and
+// made into the shown and the spoken text only when asked for (a tool tip shown, a
+// screen reader reading), not each time a route changes the row; every cell shows them.
+// The fitted cells' measured widths are kept here as well, where setting one tells no view.
+class MultiColumnList::Row final : public QTreeWidgetItem
+{
+public:
+    Row() : QTreeWidgetItem(ListRowType) {}
+
+    [[nodiscard]] QVariant data(int column, int role) const override
+    {
+        if (m_hasTip && role == Qt::ToolTipRole) {
+            return PlainToolTip(tipText());
+        }
+        if (m_hasTip && role == Qt::AccessibleDescriptionRole) {
+            return SpokenText(tipText());
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setTip(const QString &tip) { setTipAndNote(tip, m_note); }
+    void setNote(const QString &note) { setTipAndNote(m_tip, note); }
+
+    // -1 before the cell was measured.
+    [[nodiscard]] int measuredWidth(int column) const { return m_widths.value(column, -1); }
+    void setMeasuredWidth(int column, int width)
+    {
+        while (m_widths.size() <= column) {
+            m_widths.append(-1);
+        }
+        m_widths[column] = width;
+    }
+
+private:
+    [[nodiscard]] QString tipText() const
+    {
+        if (m_note.isEmpty()) {
+            return m_tip;
+        }
+        return m_tip.isEmpty() ? m_note : m_tip + u'\n' + m_note;
+    }
+
+    void setTipAndNote(const QString &tip, const QString &note)
+    {
+        if (m_hasTip && tip == m_tip && note == m_note) {
+            return;
+        }
+        m_hasTip = true;
+        m_tip = tip;
+        m_note = note;
+        // The views and a screen reader learn of it as of any change of the row.
+        emitDataChanged();
+    }
+
+    bool m_hasTip = false;
+    QString m_tip;
+    QString m_note;
+    QList<int> m_widths;
+};
+
+MultiColumnList::Row *MultiColumnList::rowOf(QTreeWidgetItem *item)
+{
+    return item != nullptr && item->type() == ListRowType ? static_cast<Row *>(item) : nullptr;
+}
 
 MultiColumnList::MultiColumnList(QWidget *parent) : QTreeWidget(parent)
 {
@@ -81,7 +142,7 @@ void MultiColumnList::setColumnFits(int column, const QStringList &samples)
 
 void MultiColumnList::addRow(const QString &text)
 {
-    auto *item = new QTreeWidgetItem;
+    auto *item = new Row;
     setCells(item, text);
     addTopLevelItem(item);
 }
@@ -105,6 +166,14 @@ QString MultiColumnList::rowText(int row) const
 
 int MultiColumnList::selectedRow() const
 {
+    // The selected row is the current one but when the current one was moved without
+    // selecting: asked three times a row by a redraw, the list of all selected rows is not
+    // made each time.
+    const QModelIndex current = currentIndex();
+    const QTreeWidgetItem *item = itemFromIndex(current);
+    if (item != nullptr && item->isSelected()) {
+        return current.row();
+    }
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
@@ -119,44 +188,22 @@ void MultiColumnList::selectRow(int row)
 
 void MultiColumnList::setSelectedRowText(const QString &text)
 {
-    QTreeWidgetItem *item = topLevelItem(selectedRow());
-    if (item != nullptr) {
+    if (Row *item = rowOf(topLevelItem(selectedRow()))) {
         setCells(item, text);
     }
 }
 
 void MultiColumnList::setRowToolTip(int row, const QString &text)
 {
-    QTreeWidgetItem *item = topLevelItem(row);
-    if (item == nullptr) {
-        return;
+    if (Row *item = rowOf(topLevelItem(row))) {
+        item->setTip(text);
     }
-    item->setData(0, ToolTipRole, text);
-    showToolTip(item);
 }
 
 void MultiColumnList::setRowNote(int row, const QString &note)
 {
-    QTreeWidgetItem *item = topLevelItem(row);
-    if (item == nullptr) {
-        return;
-    }
-    item->setData(0, NoteRole, note.isEmpty() ? QVariant() : QVariant(note));
-    showToolTip(item);
-}
-
-void MultiColumnList::showToolTip(QTreeWidgetItem *item)
-{
-    QString text = item->data(0, ToolTipRole).toString();
-    const QString note = item->data(0, NoteRole).toString();
-    if (!note.isEmpty()) {
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + note;
-    }
-    const QString tip = PlainToolTip(text);
-    const QString spoken = SpokenText(text);
-    for (int c = 0; c < columnCount(); ++c) {
-        item->setToolTip(c, tip);
-        item->setData(c, Qt::AccessibleDescriptionRole, spoken);
+    if (Row *item = rowOf(topLevelItem(row))) {
+        item->setNote(note);
     }
 }
 
@@ -271,7 +318,7 @@ void MultiColumnList::keyboardSearch(const QString &search)
 
 // A row's cells are kept exactly as given, so that rowText gives back the text that was
 // set, empty trailing cells included; UserRole marks which cells the text had.
-void MultiColumnList::setCells(QTreeWidgetItem *item, const QString &text)
+void MultiColumnList::setCells(Row *item, const QString &text)
 {
     const QStringList cells = text.split(u'\t');
     if (columnCount() < cells.size()) {
@@ -286,13 +333,13 @@ void MultiColumnList::setCells(QTreeWidgetItem *item, const QString &text)
         if (fitted != m_cellWidths.end()) {
             QMap<int, int> &widths = *fitted;
             const int widestBefore = widths.isEmpty() ? 0 : widths.lastKey();
-            const QVariant before = item->data(c, WidthRole);
-            if (before.isValid() && --widths[before.toInt()] == 0) {
-                widths.remove(before.toInt());
+            const int before = item->measuredWidth(c);
+            if (before >= 0 && --widths[before] == 0) {
+                widths.remove(before);
             }
             const int width = textWidth(cell);
             ++widths[width];
-            item->setData(c, WidthRole, width);
+            item->setMeasuredWidth(c, width);
             widestChanged = widestChanged || widths.lastKey() != widestBefore;
         }
         item->setText(c, cell);
@@ -329,10 +376,13 @@ void MultiColumnList::measureFittedCells()
             ++widths[textWidth(sample)];
         }
         for (int r = 0; r < rowCount(); ++r) {
-            QTreeWidgetItem *item = topLevelItem(r);
+            Row *item = rowOf(topLevelItem(r));
+            if (item == nullptr) {
+                continue;
+            }
             const int width = textWidth(item->text(it.key()));
             ++widths[width];
-            item->setData(it.key(), WidthRole, width);
+            item->setMeasuredWidth(it.key(), width);
         }
     }
 }

@@ -88,8 +88,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void setCells(QTreeWidgetItem *item, const QString &text);
-    void showToolTip(QTreeWidgetItem *item);
+    class Row;
+    // Every row is added by addRow; nullptr for no row.
+    static Row *rowOf(QTreeWidgetItem *item);
+    void setCells(Row *item, const QString &text);
     void applyColumnWidths();
     [[nodiscard]] int textWidth(const QString &text);
     void measureFittedCells();
