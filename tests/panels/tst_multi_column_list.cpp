@@ -214,6 +214,14 @@ void tst_MultiColumnList::fittedColumnsFollowTheirText()
     QCOMPARE(m_list->columnWidth(0) + m_list->columnWidth(1) + m_list->columnWidth(2) +
                  m_list->columnWidth(3),
              available);
+
+    // Another list at the first font measures at its own font, not at the larger one.
+    MultiColumnList other;
+    other.setColumnWidthUnits(0, 30);
+    other.setColumnFits(1, {QStringLiteral(" 999")});
+    QVERIFY(other.font() != m_list->font());
+    QCOMPARE(other.columnWidth(1),
+             int(std::ceil(QFontMetricsF(other.font()).horizontalAdvance(u" 999"_s))) + margin);
 }
 
 void tst_MultiColumnList::consumedKeyDoesNotMoveSelection()

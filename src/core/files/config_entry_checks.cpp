@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int HighestAddress = 999;
@@ -30,7 +32,10 @@ bool isAddressNumber(QStringView text)
         }
     }
     static const QRegularExpression Whole(QStringLiteral("^(?:[0-9]+|&[Hh][0-9A-Fa-f]+|&[Oo][0-7]+)$"));
-    if (!Whole.match(number).hasMatch()) {
+    // Plain digits, as nearly every entry has them, need no pattern.
+    const bool digits = !number.isEmpty() && std::all_of(number.cbegin(), number.cend(),
+                                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits && !Whole.match(number).hasMatch()) {
         return false;
     }
     const double value = LeadingNumber(number);

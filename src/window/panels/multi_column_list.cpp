@@ -12,12 +12,21 @@
 #include <QStyle>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
 // More distinct cell texts than a list of 999 routes has.
 constexpr qsizetype MeasuredTextsKept = 4096;
 constexpr int ListRowType = QTreeWidgetItem::UserType + 1;
+
+// The widths of the cell texts measured at each font (by its key), shared by the lists:
+// the three hold the same row numbers.
+QHash<QString, int> &WidthsAtFont(const QString &fontKey)
+{
+    static std::unordered_map<QString, QHash<QString, int>> widths;
+    return widths[fontKey];
+}
 
 } // namespace
 
@@ -136,7 +145,7 @@ void MultiColumnList::setColumnFits(int column, const QStringList &samples)
         setColumnCount(int(m_units.size()));
     }
     m_fitSamples.insert(column, samples);
-    measureFittedCells();
+    measureFittedColumn(column);
     applyColumnWidths();
 }
 
@@ -353,37 +362,47 @@ void MultiColumnList::setCells(Row *item, const QString &text)
 // Cells repeat the same few texts (" 5", "&"): each is measured once per font.
 int MultiColumnList::textWidth(const QString &text)
 {
-    const auto known = m_textWidths.constFind(text);
-    if (known != m_textWidths.cend()) {
+    if (m_textWidths == nullptr) {
+        m_textWidths = &WidthsAtFont(font().key());
+    }
+    const auto known = m_textWidths->constFind(text);
+    if (known != m_textWidths->cend()) {
         return *known;
     }
     const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
-    if (m_textWidths.size() >= MeasuredTextsKept) {
-        m_textWidths.clear();
+    if (m_textWidths->size() >= MeasuredTextsKept) {
+        m_textWidths->clear();
     }
-    m_textWidths.insert(text, width);
+    m_textWidths->insert(text, width);
     return width;
 }
 
 // Every fitted column's samples and cells measured again at the current font.
 void MultiColumnList::measureFittedCells()
 {
-    m_textWidths.clear();
+    // The font may be another one now.
+    m_textWidths = nullptr;
     m_cellWidths.clear();
     for (auto it = m_fitSamples.cbegin(); it != m_fitSamples.cend(); ++it) {
-        QMap<int, int> &widths = m_cellWidths[it.key()];
-        for (const QString &sample : it.value()) {
-            ++widths[textWidth(sample)];
+        measureFittedColumn(it.key());
+    }
+}
+
+void MultiColumnList::measureFittedColumn(int column)
+{
+    QMap<int, int> &widths = m_cellWidths[column];
+    widths.clear();
+    for (const QString &sample : m_fitSamples.value(column)) {
+        ++widths[textWidth(sample)];
+    }
+    for (int r = 0; r < rowCount(); ++r) {
+        Row *item = rowOf(topLevelItem(r));
+        if (item == nullptr) {
+            continue;
         }
-        for (int r = 0; r < rowCount(); ++r) {
-            Row *item = rowOf(topLevelItem(r));
-            if (item == nullptr) {
-                continue;
-            }
-            const int width = textWidth(item->text(it.key()));
-            ++widths[width];
-            item->setMeasuredWidth(it.key(), width);
-        }
+        const int width = textWidth(item->text(column));
+        ++widths[width];
+        item->setMeasuredWidth(column, width);
     }
 }
 

@@ -95,12 +95,14 @@ private:
     void applyColumnWidths();
     [[nodiscard]] int textWidth(const QString &text);
     void measureFittedCells();
+    void measureFittedColumn(int column);
 
     QList<int> m_units;
     // The fitted columns' samples, and how many of their cells have each width.
     QMap<int, QStringList> m_fitSamples;
     QMap<int, QMap<int, int>> m_cellWidths;
-    QHash<QString, int> m_textWidths;
+    // The measured widths at the list's font; nullptr until the first is measured.
+    QHash<QString, int> *m_textWidths = nullptr;
     bool m_rowPressed = false;
     int m_nameColumn = 0;
     QString m_typed;
