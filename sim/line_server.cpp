@@ -552,11 +552,14 @@ int LineServer::run()
         if (m_listening) {
             fds[count++] = pollfd{m_listener, POLLIN, 0};
         }
-        const Micros wake = nextWake(t);
+        // Measured from now, not from the top of this pass: the log and the dump written
+        // above may have taken long on a busy disk, and an answer's delay counts from its line.
+        const Micros beforeWait = now();
+        const Micros wake = nextWake(beforeWait);
         timespec timeout{};
         timespec *timeoutPtr = nullptr;
         if (wake >= 0) {
-            const Micros wait = wake - t;
+            const Micros wait = wake - beforeWait;
             timeout.tv_sec = wait / 1000000;
             timeout.tv_nsec = (wait % 1000000) * 1000;
             timeoutPtr = &timeout;

@@ -1,6 +1,7 @@
 #include "support/sim_process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -10,7 +11,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-SimProcess::SimProcess(const QStringList &extraArgs)
+namespace {
+
+// The simulator writes its log and its dump for each line before it answers it: on a disk
+// that other work keeps busy, one such write took longer than the time the answer had left
+// before its time-out. A folder in memory keeps the disk out of the device's answer times.
+QString SimFilesTemplate()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/vorn6-sim-XXXXXX");
+}
+
+} // namespace
+
+SimProcess::SimProcess(const QStringList &extraArgs) : m_dir(SimFilesTemplate())
 {
     m_logPath = m_dir.filePath(QStringLiteral("sim.log"));
     m_dumpPath = m_dir.filePath(QStringLiteral("sim.dump"));

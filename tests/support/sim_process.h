@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// One vorn6-sim on its own pseudo-terminal, started for a test and stopped with it.
+// One vorn6-sim on its own pseudo-terminal, started for a test and stopped with it; its log
+// and dump are kept in memory (/dev/shm where there is one).
 // Every line the simulator received is read back from its log, escaped as it writes
 // them (CR as \r, LF as \n, TAB as \t, a backslash as \\, other control bytes as \xNN),
 // terminator included: "Map 3 4 1 2\r\n".
