@@ -147,6 +147,9 @@ if $undo; then
     xdotool windowfocus --sync "$main_window"
     xdotool key ctrl+d
     wait_for 10 xdotool search --name '^Compare with Tally file$' || fail "Ctrl+D showed no file dialog"
+    # Typed only once the dialog has the keyboard: keys sent while it is being shown are lost
+    # (the name box got "WBCxwS2Dk5/live.vn6" for "/tmp/tmp.WBCxwS2Dk5/live.vn6").
+    xdotool windowfocus --sync "$(xdotool search --name '^Compare with Tally file$' | head -n1)"
     xdotool type --delay 5 "$work/live.vn6"
     xdotool key Return
     wait_for 10 xdotool search --name '^Compare with File$' || fail "no compare window"
