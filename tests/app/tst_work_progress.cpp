@@ -104,7 +104,7 @@ void tst_WorkProgress::readings()
     QVERIFY(w.lblTallyOutputs->isVisible());
 
     // A route for an output the table did not have adds an entry.
-    QVERIFY(w.SetMapping(3, 60, 1, 1));
+    QVERIFY(w.SetMapping(3, 60, 1, 1).taken);
     seen = seenDuringReading(w);
     QCOMPARE(seen.size(), Entries + 1);
     QCOMPARE(seen.at(Entries - 1).value, Entries);

@@ -54,7 +54,7 @@ void tst_InputLists::clickMakesTheCurrentInput()
     QCOMPARE(w.txtInput->text(), QString::number(row));
     QCOMPARE(w.lblInUnit->text(), unit);
     QCOMPARE(w.lblInChannel->text(), channel);
-    QCOMPARE(QString::number(w.CurrentInChannel), channel);
+    QCOMPARE(QString::number(w.ShownInput.channel), channel);
     QVERIFY(w.List1->hasFocus());
     QVERIFY(h.dialogs.shown().isEmpty());
 }
@@ -105,7 +105,7 @@ void tst_InputLists::secondListChangesNothing()
     QCOMPARE(w.list2->selectedRow(), 1);
     QCOMPARE(w.txtInput->text(), QStringLiteral("1"));
     QCOMPARE(w.lblInUnit->text(), QStringLiteral("-"));
-    QCOMPARE(w.CurrentInUnit, int16_t(0));
+    QCOMPARE(w.ShownInput.unit, int16_t(0));
     QCOMPARE(w.List1->rowText(0), QStringLiteral("Out 1\t"));
 }
 

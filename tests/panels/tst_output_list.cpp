@@ -74,7 +74,7 @@ void tst_OutputList::inputSteering()
     frmVorn6Main &w = h.w();
     w.List1->selectRow(4);
     w.list2->selectRow(start);
-    w.CurrentInUnit = 77;
+    w.ShownInput.unit = 77;
     w.lblInUnit->setText(QStringLiteral("-"));
     w.lblOutUnit->setText(QStringLiteral("-"));
 
@@ -83,7 +83,7 @@ void tst_OutputList::inputSteering()
     QCOMPARE(w.list2->selectedRow(), expected);
     QCOMPARE(w.List1->selectedRow(), 4);
     if (inputShown) {
-        QCOMPARE(w.CurrentInUnit, w.InUnits.value(expected));
+        QCOMPARE(w.ShownInput.unit, w.InUnits.value(expected));
         QCOMPARE(w.lblInUnit->text(), QString::number(w.InUnits.value(expected)));
         QCOMPARE(w.lblInChannel->text(), QString::number(w.InChannels.value(expected)));
         // Only the release of a modifier key shows the output again.
@@ -91,7 +91,7 @@ void tst_OutputList::inputSteering()
                  modifiers == Qt::NoModifier ? QStringLiteral("-") : QStringLiteral("3"));
     } else {
         // Delete keeps the previous input; its release shows the output and that input again.
-        QCOMPARE(w.CurrentInUnit, int16_t(77));
+        QCOMPARE(w.ShownInput.unit, int16_t(77));
         QCOMPARE(w.lblInUnit->text(), QStringLiteral("77"));
         QCOMPARE(w.lblOutUnit->text(), QStringLiteral("3"));
     }
@@ -163,8 +163,7 @@ void tst_OutputList::selectionShowsTheTestState()
     QVERIFY(h.start(false));
     frmVorn6Main &w = h.w();
     w.TestStates.set(3, true);
-    w.CurrentInUnit = 5;
-    w.CurrentInChannel = 6;
+    w.ShownInput = {5, 6};
 
     WindowFixture::clickRow(w.List1, 2);
     QVERIFY(w.chkTest->isChecked());

@@ -17,29 +17,33 @@ enum class Op
     SetBool,
     Reset,
     Clear,
-    Get,
     Raw,
     Compress
 };
 
-QVariant run(frmVorn6Main &w, Op op, const QList<int> &a)
+// What an operation returned and, for a route command, the route it asked for.
+struct Ran
+{
+    QVariant result;
+    QString route = QStringLiteral("untouched");
+};
+
+Ran run(frmVorn6Main &w, Op op, const QList<int> &a)
 {
     const auto i = [&a](int k) { return int16_t(a.value(k)); };
+    const auto route = [](const RouteOutcome &outcome) { return Ran{outcome.taken, outcome.route}; };
     switch (op) {
     case Op::Set:
-        return w.SetMapping(i(0), i(1), i(2), i(3));
+        return route(w.SetMapping(i(0), i(1), i(2), i(3)));
     case Op::SetBool:
-        return w.SetBoolMapping(i(0), i(1), i(2), i(3), i(4), i(5), a.value(6));
+        return route(w.SetBoolMapping(i(0), i(1), i(2), i(3), i(4), i(5), a.value(6)));
     case Op::Reset:
         w.ResetOutput(i(0), i(1));
         return {};
     case Op::Clear:
-        return w.ClearMapping(i(0), i(1));
-    case Op::Get:
-        w.GetMapping(i(0), i(1));
-        return {};
+        return {w.ClearMapping(i(0), i(1))};
     case Op::Raw:
-        return w.GetRawMapping(i(0));
+        return {w.GetRawMapping(i(0))};
     case Op::Compress:
         w.MapTableCompress();
         return {};
@@ -65,7 +69,6 @@ private slots:
     void everySetFlashesMapTally_data();
     void everySetFlashesMapTally();
     void answersAreParsed();
-    void parseGetMapStoresEveryField();
     void clearLocalMaps_data();
     void clearLocalMaps();
     void unansweredCommands();
@@ -128,10 +131,6 @@ void tst_RouteCommands::linesOnline_data()
                                    << QVariant() << untouched;
     QTest::newRow("ClrMap") << Op::Clear << QList<int>{3, 4} << QStringList{u"ClrMap 3  4\\r\\n"_s}
                             << QVariant(true) << untouched;
-    QTest::newRow("GetMap") << Op::Get << QList<int>{3, 4} << QStringList{u"GetMap 3  4\\r\\n"_s}
-                            << QVariant() << untouched;
-    QTest::newRow("GetMap, negative")
-        << Op::Get << QList<int>{-3, -4} << QStringList{u"GetMap-3 -4\\r\\n"_s} << QVariant() << untouched;
     QTest::newRow("RawMap") << Op::Raw << QList<int>{7} << QStringList{u"RawMap 7\\r\\n"_s}
                             << QVariant(QStringLiteral("[0][0][0][0][0][0][0][0]")) << untouched;
     QTest::newRow("RawMap, negative") << Op::Raw << QList<int>{-7} << QStringList{u"RawMap-7\\r\\n"_s}
@@ -149,10 +148,10 @@ void tst_RouteCommands::linesOnline()
     QFETCH(QString, mapString);
 
     frmVorn6Main &w = h->w();
-    w.CurrentMapstring = QStringLiteral("untouched");
-    QCOMPARE(run(w, op, args), result);
+    const Ran ran = run(w, op, args);
+    QCOMPARE(ran.result, result);
     QCOMPARE(h->sim.linesSinceMark(), lines);
-    QCOMPARE(w.CurrentMapstring, mapString);
+    QCOMPARE(ran.route, mapString);
 }
 
 void tst_RouteCommands::offlineSendsNothing_data()
@@ -177,9 +176,9 @@ void tst_RouteCommands::offlineSendsNothing()
 
     frmVorn6Main &w = h->w();
     w.Online = false;
-    w.CurrentMapstring = QStringLiteral("untouched");
-    QCOMPARE(run(w, op, args), QVariant(true));
-    QCOMPARE(w.CurrentMapstring, mapString);
+    const Ran ran = run(w, op, args);
+    QCOMPARE(ran.result, QVariant(true));
+    QCOMPARE(ran.route, mapString);
     // A command sent now is the first line the simulator sees since the mark.
     w.MapTableCompress();
     QCOMPARE(h->sim.linesSinceMark(), QStringList{u"Comp\\r\\n"_s});
@@ -220,44 +219,15 @@ void tst_RouteCommands::everySetFlashesMapTally()
 void tst_RouteCommands::answersAreParsed()
 {
     frmVorn6Main &w = h->w();
-    QVERIFY(w.SetMapping(3, 4, 1, 2));
-    QVERIFY(w.SetBoolMapping(3, 4, 1, 2, 5, 6, 2));
-
-    w.GetMapping(3, 4);
-    QCOMPARE(w.Response, QStringLiteral("[3][4][1][2][1][5][6][2]"));
-    QCOMPARE(w.CurrentOutUnit, 3);
-    QCOMPARE(w.CurrentInChannel, 2);
-    QCOMPARE(w.CurrentBooleanInUnit, 5);
-    QCOMPARE(w.CurrentBooleanInChannel, 6);
-    QCOMPARE(w.CurrentMapEnable.toInt(), 1);
-    QCOMPARE(w.CurrentBooleanMode.toInt(), 2);
+    QVERIFY(w.SetMapping(3, 4, 1, 2).taken);
+    QVERIFY(w.SetBoolMapping(3, 4, 1, 2, 5, 6, 2).taken);
 
     QCOMPARE(w.GetRawMapping(1), QStringLiteral("[3][4][1][2][1][5][6][2]"));
     QCOMPARE(w.RawMaps.value(1), QStringLiteral("[3][4][1][2][1][5][6][2]"));
 
-    // Past the end the device answers the zero route; it is stored and parsed too.
+    // Past the end the device answers the zero route; it is stored too.
     QCOMPARE(w.GetRawMapping(2), QStringLiteral("[0][0][0][0][0][0][0][0]"));
     QCOMPARE(w.RawMaps.value(2), QStringLiteral("[0][0][0][0][0][0][0][0]"));
-    QCOMPARE(w.CurrentOutUnit, 0);
-    QCOMPARE(w.CurrentBooleanMode.toInt(), 0);
-}
-
-void tst_RouteCommands::parseGetMapStoresEveryField()
-{
-    frmVorn6Main &w = h->w();
-    const QString text = QStringLiteral(" [011][12][13][14][15][16][17][18]");
-    w.ParseGetMap(text);
-    QCOMPARE(text, QStringLiteral(" [011][12][13][14][15][16][17][18]"));
-    QCOMPARE(w.CurrentOutUnit, 11);
-    QCOMPARE(w.CurrentOutChannel, 12);
-    QCOMPARE(w.CurrentInUnit, 13);
-    QCOMPARE(w.CurrentInChannel, 14);
-    QCOMPARE(w.CurrentMapEnable.typeId(), QMetaType::Short);
-    QCOMPARE(w.CurrentMapEnable.toInt(), 15);
-    QCOMPARE(w.CurrentBooleanInUnit, 16);
-    QCOMPARE(w.CurrentBooleanInChannel, 17);
-    QCOMPARE(w.CurrentBooleanMode.typeId(), QMetaType::Short);
-    QCOMPARE(w.CurrentBooleanMode.toInt(), 18);
 }
 
 void tst_RouteCommands::clearLocalMaps_data()
@@ -298,26 +268,16 @@ void tst_RouteCommands::unansweredCommands()
     frmVorn6Main &w = h->w();
 
     // Unassigning fails when "ClrMap" draws no answer; "Res" went out all the same.
-    QVERIFY(!w.SetMapping(3, 4, 0, 0));
+    const RouteOutcome unassigned = w.SetMapping(3, 4, 0, 0);
+    QVERIFY(!unassigned.taken);
     QCOMPARE(h->sim.linesSinceMark(), (QStringList{u"Res 3  4\\r\\n"_s, u"ClrMap 3  4\\r\\n"_s}));
-    QCOMPARE(w.CurrentMapstring, QString());
+    QCOMPARE(unassigned.route, QString());
     QCOMPARE(w.lblError->text(), QStringLiteral("Comm Error!"));
 
-    // An empty answer to "RawMap" leaves the stored entry and the parsed fields alone.
+    // An empty answer to "RawMap" leaves the stored entry alone.
     w.RawMaps.set(7, QStringLiteral("[9][8][7][6][1][0][0][0]"));
-    w.ParseGetMap(QStringLiteral("[9][8][7][6][1][5][4][1]"));
     QCOMPARE(w.GetRawMapping(7), QString());
     QCOMPARE(w.RawMaps.value(7), QStringLiteral("[9][8][7][6][1][0][0][0]"));
-    QCOMPARE(w.CurrentOutUnit, 9);
-    QCOMPARE(w.CurrentBooleanInUnit, 5);
-    QCOMPARE(w.CurrentBooleanMode.toInt(), 1);
-
-    // An empty answer to "GetMap" zeroes every field.
-    w.GetMapping(9, 8);
-    QCOMPARE(w.CurrentOutUnit, 0);
-    QCOMPARE(w.CurrentInUnit, 0);
-    QCOMPARE(w.CurrentBooleanMode.toInt(), 0);
-    QCOMPARE(w.CurrentMapEnable.toInt(), 0);
 }
 
 QTEST_MAIN(tst_RouteCommands)

@@ -11,10 +11,10 @@ private slots:
     void init();
     void cleanup();
 
-    void findOutputMapping_data();
-    void findOutputMapping();
-    void findInputSourceMapping_data();
-    void findInputSourceMapping();
+    void outputRowOfAnAddress_data();
+    void outputRowOfAnAddress();
+    void inputRowOfAnAddress_data();
+    void inputRowOfAnAddress();
     void searchInputList();
     void searchesFollowChangedTables();
 
@@ -32,7 +32,7 @@ void tst_RowSearches::cleanup()
     h.reset();
 }
 
-void tst_RowSearches::findOutputMapping_data()
+void tst_RowSearches::outputRowOfAnAddress_data()
 {
     QTest::addColumn<QList<UnitChannel>>("outputs");
     QTest::addColumn<UnitChannel>("wanted");
@@ -46,7 +46,7 @@ void tst_RowSearches::findOutputMapping_data()
     QTest::newRow("no outputs") << QList<UnitChannel>{} << UnitChannel{0, 0} << 1;
 }
 
-void tst_RowSearches::findOutputMapping()
+void tst_RowSearches::outputRowOfAnAddress()
 {
     QFETCH(QList<UnitChannel>, outputs);
     QFETCH(UnitChannel, wanted);
@@ -54,13 +54,10 @@ void tst_RowSearches::findOutputMapping()
 
     frmVorn6Main &w = h->w();
     h->setRows(outputs, {});
-    w.CurrentOutUnit = int16_t(wanted.first);
-    w.CurrentOutChannel = int16_t(wanted.second);
-    QCOMPARE(w.FindOutputMapping(), row);
-    QCOMPARE(w.Z, row);
+    QCOMPARE(w.Table().outputRow(int16_t(wanted.first), int16_t(wanted.second)), row);
 }
 
-void tst_RowSearches::findInputSourceMapping_data()
+void tst_RowSearches::inputRowOfAnAddress_data()
 {
     QTest::addColumn<QList<UnitChannel>>("inputs");
     QTest::addColumn<UnitChannel>("wanted");
@@ -75,7 +72,7 @@ void tst_RowSearches::findInputSourceMapping_data()
     QTest::newRow("no inputs, other") << QList<UnitChannel>{} << UnitChannel{1, 2} << 1;
 }
 
-void tst_RowSearches::findInputSourceMapping()
+void tst_RowSearches::inputRowOfAnAddress()
 {
     QFETCH(QList<UnitChannel>, inputs);
     QFETCH(UnitChannel, wanted);
@@ -83,22 +80,15 @@ void tst_RowSearches::findInputSourceMapping()
 
     frmVorn6Main &w = h->w();
     h->setRows({}, inputs);
-    w.CurrentInUnit = int16_t(wanted.first);
-    w.CurrentInChannel = int16_t(wanted.second);
-    QCOMPARE(w.FindInputSourceMapping(), row);
-    QCOMPARE(w.Z, row);
-    // The second input of a boolean route is searched with the same rule.
-    w.Z = -1;
-    QCOMPARE(w.SearchInputList(wanted.first, wanted.second), row);
-    QCOMPARE(w.Z, row);
+    QCOMPARE(w.Table().inputRow(int16_t(wanted.first), int16_t(wanted.second)), row);
 }
 
 void tst_RowSearches::searchInputList()
 {
     frmVorn6Main &w = h->w();
     h->setRows({}, {{1, 2}, {-5, 6}});
-    QCOMPARE(w.SearchInputList(-5, 6), 2);
-    QCOMPARE(w.SearchInputList(6, -5), 3);
+    QCOMPARE(w.Table().inputRow(-5, 6), 2);
+    QCOMPARE(w.Table().inputRow(6, -5), 3);
 }
 
 // The searches remember the rows of each address; a table written since, or a count
@@ -107,26 +97,22 @@ void tst_RowSearches::searchesFollowChangedTables()
 {
     frmVorn6Main &w = h->w();
     h->setRows({{3, 4}, {3, 5}, {6, 6}}, {{1, 2}, {5, 6}, {8, 9}});
-    w.CurrentOutUnit = 3;
-    w.CurrentOutChannel = 5;
-    QCOMPARE(w.FindOutputMapping(), 2);
-    QCOMPARE(w.SearchInputList(5, 6), 2);
+    QCOMPARE(w.Table().outputRow(3, 5), 2);
+    QCOMPARE(w.Table().inputRow(5, 6), 2);
 
     w.OutChannels.set(1, 5);
-    QCOMPARE(w.FindOutputMapping(), 1);
-    w.CurrentOutUnit = 6;
-    w.CurrentOutChannel = 6;
-    QCOMPARE(w.FindOutputMapping(), 3);
+    QCOMPARE(w.Table().outputRow(3, 5), 1);
+    QCOMPARE(w.Table().outputRow(6, 6), 3);
     w.OutputCount = 1;
-    QCOMPARE(w.FindOutputMapping(), 2);
+    QCOMPARE(w.Table().outputRow(6, 6), 2);
 
     w.InUnits.set(2, 7);
-    QCOMPARE(w.SearchInputList(5, 6), 4);
-    QCOMPARE(w.SearchInputList(7, 6), 2);
-    QCOMPARE(w.SearchInputList(8, 9), 3);
+    QCOMPARE(w.Table().inputRow(5, 6), 4);
+    QCOMPARE(w.Table().inputRow(7, 6), 2);
+    QCOMPARE(w.Table().inputRow(8, 9), 3);
     w.InputCount = 1;
-    QCOMPARE(w.SearchInputList(8, 9), 2);
-    QCOMPARE(w.SearchInputList(1, 2), 1);
+    QCOMPARE(w.Table().inputRow(8, 9), 2);
+    QCOMPARE(w.Table().inputRow(1, 2), 1);
 }
 
 QTEST_MAIN(tst_RowSearches)

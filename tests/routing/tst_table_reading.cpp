@@ -357,9 +357,9 @@ void tst_TableReading::routeCommandsWaitForTheReading()
 
     QList<bool> results;
     WhenReceived operatorKeys(*h, QStringLiteral("RawMap 1"), [&w, &results] {
-        results.append(w.SetMapping(3, 5, 7, 8));
-        results.append(w.SetMapping(3, 4, 0, 0));
-        results.append(w.SetBoolMapping(3, 5, 1, 2, 5, 6, 1));
+        results.append(w.SetMapping(3, 5, 7, 8).taken);
+        results.append(w.SetMapping(3, 4, 0, 0).taken);
+        results.append(w.SetBoolMapping(3, 5, 1, 2, 5, 6, 1).taken);
     });
     w.GetAllRawMappings();
 
@@ -372,7 +372,7 @@ void tst_TableReading::routeCommandsWaitForTheReading()
 
     // Afterwards routes are set again.
     h->sim.mark();
-    QVERIFY(w.SetMapping(3, 5, 7, 8));
+    QVERIFY(w.SetMapping(3, 5, 7, 8).taken);
     QCOMPARE(h->sim.linesSinceMark(), QStringList{u"Map 3 5 7 8\\r\\n"_s});
 }
 
@@ -608,7 +608,8 @@ void tst_TableReading::readBackShowsTheRouteParsedLast()
     QCOMPARE(w.lblInChannel->text(), QStringLiteral("3"));
 
     // Negative fields are shown as plain numbers.
-    w.ParseGetMap(QStringLiteral("[3][3][-5][-12][1][0][0][0]"));
+    w.LocalMaps.set(2, QStringLiteral("[3][3][-5][-12][1][0][0][0]"));
+    w.ShowMappingInList(2);
     w.ReadBackMapping();
     QCOMPARE(w.lblInUnit->text(), QStringLiteral("-5"));
     QCOMPARE(w.lblInChannel->text(), QStringLiteral("-12"));

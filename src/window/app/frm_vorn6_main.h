@@ -17,7 +17,6 @@
 #include <QRegion>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -73,19 +72,15 @@ public:
     uint8_t &VornSixCommport = m_session->state().commPort;
     QString &InfoString = m_session->state().infoString;
     const QString &UnitBits = m_session->unitBits();
-    int16_t Z = 0;
 
-    // Fields of the route string parsed last.
-    int16_t CurrentOutUnit = 0;
-    int16_t CurrentOutChannel = 0;
-    int16_t CurrentInUnit = 0;
-    int16_t CurrentInChannel = 0;
-    QVariant CurrentMapEnable;
-    int16_t CurrentBooleanInUnit = 0;
-    int16_t CurrentBooleanInChannel = 0;
-    QVariant CurrentBooleanMode;
-
-    QString CurrentMapstring;
+    // The input the input labels show: the one selected in list2, or the first input of the
+    // route shown or answered last, whichever came later.
+    struct InputAddress
+    {
+        int16_t unit = 0;
+        int16_t channel = 0;
+    };
+    InputAddress ShownInput;
     int16_t &MapStrings = m_session->table().mapStrings;
 
     // ---- Tables of the window: output rows 1..OutputCount, input rows 0..InputCount ----
@@ -275,16 +270,15 @@ private:
 public:
     // ---- Route strings and the routing table ----
     [[nodiscard]] RoutingTable &Table() { return m_session->table(); }
-    void ParseGetMap(const QString &RouteString);
     void ClearLocalMaps();
 
     // ---- Route commands ----
-    bool SetMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel);
-    bool SetBoolMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel, int16_t IUnitBool,
-                        int16_t IChannelBool, int BoolType);
+    // The route asked for, and whether it was taken; refused while the table is read.
+    RouteOutcome SetMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel);
+    RouteOutcome SetBoolMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel,
+                                int16_t IUnitBool, int16_t IChannelBool, int BoolType);
     void ResetOutput(int16_t Ounit, int16_t Ochannel);
     bool ClearMapping(int16_t Ounit, int16_t Ochannel);
-    void GetMapping(int16_t Ounit, int16_t Ochannel);
     QString GetRawMapping(int16_t Index);
     void MapTableCompress();
     // Sends "GetMap" for each output whose route the device did not confirm, until one goes
@@ -299,9 +293,6 @@ public:
     // "Comp" first, so that a gap cannot end the reading early.
     TableReadOutcome GetAllRawMappings();
     void SyncWithVornSix();
-    int16_t FindOutputMapping();
-    int16_t FindInputSourceMapping();
-    int16_t SearchInputList(int Unit, int Channel);
     void ReadBackMapping();
     void cmdCancelDownload_Click();
 
@@ -495,8 +486,11 @@ private:
 
     // ---- Undo and redo of routes (private) ----
     void wireRouteUndo();
-    // Puts the change of output row k from Before to its route now on the undo stack.
-    void RecordRouteChange(int OutputRow, const QString &Before);
+    // Puts the change of output row k from Before to its route now on the undo stack; a row
+    // the device did not confirm changes to the route Asked for.
+    void RecordRouteChange(int OutputRow, const QString &Before, const QString &Asked);
+    // The selected output routed from the input selected in list2; the route asked for.
+    RouteOutcome MapSelected();
     // Undo and redo, which first read the routes of the step's outputs that are not known
     // and do not step over one that stays unknown.
     void StepRouteUndo(bool Undo);

@@ -5,6 +5,7 @@
 #include "core/files/load_stop_text.h"
 #include "core/files/tally_records.h"
 #include "core/platform/dialogs.h"
+#include "core/routing/route_string.h"
 #include "window/panels/multi_column_list.h"
 #include "window/widgets/busy_progress.h"
 
@@ -80,20 +81,20 @@ WorkRun frmVorn6Main::SendLoadRecords(const QStringList &Records)
         }
         const auto k = int16_t(run.done);
         RawMaps.set(k, record);
-        ParseGetMap(record);
+        const RouteFields route = ParseRouteString(record);
         bool ok = true;
         if (Online) {
             // A route command that draws no answer at all leaves the device's table unknown:
             // the load stops there as for a refused route, rather than store routes the
             // device never heard and wait for each record of a device that is gone.
-            ok = SetMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel);
-            if (ok && CurrentBooleanMode.toInt() != 0) {
-                ok =
-                    SetBoolMapping(CurrentOutUnit, CurrentOutChannel, CurrentInUnit, CurrentInChannel,
-                                   CurrentBooleanInUnit, CurrentBooleanInChannel, CurrentBooleanMode.toInt());
+            ok = SetMapping(route.outUnit, route.outChannel, route.inUnit, route.inChannel).taken;
+            if (ok && route.boolMode != 0) {
+                ok = SetBoolMapping(route.outUnit, route.outChannel, route.inUnit, route.inChannel,
+                                    route.boolInUnit, route.boolInChannel, route.boolMode)
+                         .taken;
             }
         }
-        const int16_t row = FindOutputMapping();
+        const int16_t row = m_session->table().outputRow(route.outUnit, route.outChannel);
         if (!ok) {
             // The device may hold the record or its route before: the row shows "?".
             if (RouteCertainties.value(row) == RouteCertainty::Unconfirmed) {
@@ -105,8 +106,7 @@ WorkRun frmVorn6Main::SendLoadRecords(const QStringList &Records)
         lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(k));
         LocalMaps.set(row, record);
         MarkTableChanged();
-        Z = FindInputSourceMapping();
-        OutMaps.set(row, QString::number(Z));
+        OutMaps.set(row, QString::number(m_session->table().inputRow(route.inUnit, route.inChannel)));
         ++run.done;
         prgWork->advance(run.done);
     }

@@ -5,6 +5,7 @@
 #include "core/files/tally_records.h"
 #include "core/link/device_link.h"
 #include "core/platform/dialogs.h"
+#include "core/routing/route_string.h"
 #include "window/panels/multi_column_list.h"
 
 #include <QFileInfo>
@@ -109,7 +110,11 @@ bool frmVorn6Main::TableLongerThanFile()
 {
     // The reading stops at the 999 entries a file can hold; one more answer tells whether
     // the device held more, which the file then lacks.
-    return MapStrings == 999 && !GetRawMapping(1000).isEmpty() && CurrentOutUnit != 0;
+    if (MapStrings != 999) {
+        return false;
+    }
+    const QString entry = GetRawMapping(1000);
+    return !entry.isEmpty() && ParseRouteString(entry).outUnit != 0;
 }
 
 void frmVorn6Main::ShowSaveFailure(const QString &TallyFile, const QString &Reason)

@@ -11,10 +11,8 @@ void frmVorn6Main::GetInChannel()
     if (n < 0) {
         return;
     }
-    CurrentInUnit = InUnits.value(n);
-    CurrentInChannel = InChannels.value(n);
-    lblInUnit->setText(QString::number(CurrentInUnit));
-    lblInChannel->setText(QString::number(CurrentInChannel));
+    ShownInput = {InUnits.value(n), InChannels.value(n)};
+    ReadBackMapping();
 }
 
 void frmVorn6Main::list2_Click()

@@ -25,6 +25,12 @@ void frmVorn6Main::GetOutChannel()
     ReadBackMapping();
 }
 
+void frmVorn6Main::ReadBackMapping()
+{
+    lblInUnit->setText(QString::number(ShownInput.unit));
+    lblInChannel->setText(QString::number(ShownInput.channel));
+}
+
 // The output labels are the address the output test uses: they follow every move of the
 // selection, not only the operator's own clicks and keys.
 void frmVorn6Main::ScrollOutputList()

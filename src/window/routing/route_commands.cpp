@@ -1,7 +1,6 @@
 #include "window/app/frm_vorn6_main.h"
 
 #include "core/link/device_link.h"
-#include "core/routing/route_command_text.h"
 #include "core/routing/route_string.h"
 #include "window/panels/multi_column_list.h"
 #include "window/widgets/colours.h"
@@ -9,26 +8,21 @@
 #include <QPushButton>
 #include <QTimer>
 
-bool frmVorn6Main::SetMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel)
+RouteOutcome frmVorn6Main::SetMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel)
 {
     if (!ShowRouteSent()) {
-        return false;
+        return {};
     }
-    const RouteOutcome outcome = m_session->mapAddress(Ounit, Ochannel, IUnit, IChannel);
-    CurrentMapstring = outcome.route;
-    return outcome.taken;
+    return m_session->mapAddress(Ounit, Ochannel, IUnit, IChannel);
 }
 
-bool frmVorn6Main::SetBoolMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel,
-                                  int16_t IUnitBool, int16_t IChannelBool, int BoolType)
+RouteOutcome frmVorn6Main::SetBoolMapping(int16_t Ounit, int16_t Ochannel, int16_t IUnit, int16_t IChannel,
+                                          int16_t IUnitBool, int16_t IChannelBool, int BoolType)
 {
     if (!ShowRouteSent()) {
-        return false;
+        return {};
     }
-    const RouteOutcome outcome =
-        m_session->mapBoolAddress(Ounit, Ochannel, IUnit, IChannel, IUnitBool, IChannelBool, BoolType);
-    CurrentMapstring = outcome.route;
-    return outcome.taken;
+    return m_session->mapBoolAddress(Ounit, Ochannel, IUnit, IChannel, IUnitBool, IChannelBool, BoolType);
 }
 
 void frmVorn6Main::ResetOutput(int16_t Ounit, int16_t Ochannel)
@@ -41,19 +35,9 @@ bool frmVorn6Main::ClearMapping(int16_t Ounit, int16_t Ochannel)
     return m_session->clearOutput(Ounit, Ochannel);
 }
 
-void frmVorn6Main::GetMapping(int16_t Ounit, int16_t Ochannel)
-{
-    SendCommand(OutputCommandLine(QStringLiteral("GetMap"), Ounit, Ochannel));
-    ParseGetMap(Response);
-}
-
 QString frmVorn6Main::GetRawMapping(int16_t Index)
 {
-    QString entry = m_session->readEntry(Index);
-    if (!entry.isEmpty()) {
-        ParseGetMap(entry);
-    }
-    return entry;
+    return m_session->readEntry(Index);
 }
 
 void frmVorn6Main::MapTableCompress()
@@ -93,15 +77,13 @@ void frmVorn6Main::ReadUnconfirmedRoutes()
 bool frmVorn6Main::ReadRouteOf(int OutputRow)
 {
     const int k = OutputRow;
-    const int16_t ou = OutUnits.value(k);
-    const int16_t oc = OutChannels.value(k);
-    GetMapping(ou, oc);
-    // An answer cut short, or one about another output, tells nothing of this one.
-    if (!m_session->link().last().complete || CurrentOutUnit != ou || CurrentOutChannel != oc) {
+    const bool read = m_session->readRoute(k);
+    // The input labels show the input of any route answered, also of another output's.
+    const RouteFields answer = ParseRouteString(m_session->link().last().line);
+    ShownInput = {answer.inUnit, answer.inChannel};
+    if (!read) {
         return false;
     }
-    LocalMaps.set(k, CurrentInUnit > 0 ? Response : QString());
-    RouteCertainties.set(k, RouteCertainty::Known);
     const int selected = List1->selectedRow();
     List1->selectRow(k - 1);
     ShowMappingInList(k);

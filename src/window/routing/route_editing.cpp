@@ -2,6 +2,7 @@
 
 #include "core/link/device_link.h"
 #include "core/routing/route_cells.h"
+#include "core/routing/route_string.h"
 #include "window/panels/multi_column_list.h"
 #include "window/widgets/colours.h"
 
@@ -19,31 +20,38 @@ constexpr int FullInputListHeight = 4110 / 15;
 
 bool frmVorn6Main::MapCurrent()
 {
+    return MapSelected().taken;
+}
+
+RouteOutcome frmVorn6Main::MapSelected()
+{
     const int listRow = List1->selectedRow();
     const int n = list2->selectedRow();
     if (listRow < 0 || n < 0) {
-        return false;
+        return {};
     }
     const int k = listRow + 1;
     if (m_session->link().last().complete) {
         ReadUnconfirmedRoutes();
     }
     const QString before = LocalMaps.value(k);
-    if (!SetMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(n), InChannels.value(n))) {
+    RouteOutcome outcome =
+        SetMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(n), InChannels.value(n));
+    if (!outcome.taken) {
         // The row shows "?" until the device is asked; undo keeps the route asked for.
         if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {
             LocalMaps.set(k, QString());
             ShowMappingInList(k);
-            RecordRouteChange(k, before);
+            RecordRouteChange(k, before, outcome.route);
         }
-        return false;
+        return outcome;
     }
-    LocalMaps.set(k, CurrentMapstring);
+    LocalMaps.set(k, outcome.route);
     ShowMappingInList(k);
-    RecordRouteChange(k, before);
+    RecordRouteChange(k, before, outcome.route);
     txtInput->setText(QString::number(n));
     List1->setFocus();
-    return true;
+    return outcome;
 }
 
 void frmVorn6Main::MapBool(uint8_t BoolOp)
@@ -54,16 +62,18 @@ void frmVorn6Main::MapBool(uint8_t BoolOp)
     m_holdRouteChanges = true;
     // "AND" or "OR" after an unanswered "Map" would combine with an input the device may
     // not have.
-    const bool firstTaken = MapCurrent();
+    RouteOutcome asked = MapSelected();
+    const bool firstTaken = asked.taken;
     m_holdRouteChanges = false;
     const int listRow = List1->selectedRow();
     const int p = list2->selectedRow();
     const int q = list3->selectedRow();
     if (firstTaken && listRow >= 0 && p >= 0 && q >= 0) {
         const int k = listRow + 1;
-        if (SetBoolMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(p), InChannels.value(p),
-                           InUnits.value(q), InChannels.value(q), BoolOp)) {
-            LocalMaps.set(k, CurrentMapstring);
+        asked = SetBoolMapping(OutUnits.value(k), OutChannels.value(k), InUnits.value(p), InChannels.value(p),
+                               InUnits.value(q), InChannels.value(q), BoolOp);
+        if (asked.taken) {
+            LocalMaps.set(k, asked.route);
             ShowMappingInList(k);
             txtInput->setText(QString::number(p));
             List1->setFocus();
@@ -73,7 +83,7 @@ void frmVorn6Main::MapBool(uint8_t BoolOp)
         }
     }
     if (mappedRow >= 1) {
-        RecordRouteChange(mappedRow, before);
+        RecordRouteChange(mappedRow, before, asked.route);
     }
     ScrollOutputList();
 }
@@ -91,10 +101,11 @@ void frmVorn6Main::ShowMappingInList(int OutputListPointer)
         List1->setRowSpokenText(List1->selectedRow(), UnknownRouteSentence(OutNames.value(k), certainty));
         return;
     }
-    ParseGetMap(LocalMaps.value(k));
-    const RouteInput first = FoundInput(CurrentInUnit, CurrentInChannel);
-    const RouteInput second = FoundInput(CurrentBooleanInUnit, CurrentBooleanInChannel);
-    const int mode = CurrentBooleanMode.toInt();
+    const RouteFields route = ParseRouteString(LocalMaps.value(k));
+    ShownInput = {route.inUnit, route.inChannel};
+    const RouteInput first = FoundInput(route.inUnit, route.inChannel);
+    const RouteInput second = FoundInput(route.boolInUnit, route.boolInChannel);
+    const int mode = route.boolMode;
     const RouteCells cells = MakeRouteCells(first, second, mode, BoolMaps.value(k));
     OutMaps.set(k, cells.firstInput);
     BoolMaps.set(k, cells.secondInput);
@@ -105,7 +116,7 @@ void frmVorn6Main::ShowMappingInList(int OutputListPointer)
 
 RouteInput frmVorn6Main::FoundInput(int16_t Unit, int16_t Channel)
 {
-    const int row = SearchInputList(Unit, Channel);
+    const int row = m_session->table().inputRow(Unit, Channel);
     if (row > InputCount) {
         return {RouteInput::NotConfigured, Unit, Channel, {}};
     }

@@ -77,12 +77,11 @@ void frmVorn6Main::StepRouteUndo(bool Undo)
     }
 }
 
-void frmVorn6Main::RecordRouteChange(int OutputRow, const QString &Before)
+void frmVorn6Main::RecordRouteChange(int OutputRow, const QString &Before, const QString &Asked)
 {
     // An output the device did not confirm holds no route; the change is the one asked for.
-    const QString after = RouteCertainties.value(OutputRow) == RouteCertainty::Unconfirmed
-                              ? CurrentMapstring
-                              : LocalMaps.value(OutputRow);
+    const QString after =
+        RouteCertainties.value(OutputRow) == RouteCertainty::Unconfirmed ? Asked : LocalMaps.value(OutputRow);
     if (m_holdRouteChanges || after == Before) {
         return;
     }
@@ -101,19 +100,20 @@ bool frmVorn6Main::ApplyRoute(int OutputRow, const QString &RouteString)
     const RouteFields route = ParseRouteString(RouteString);
     const int16_t ou = OutUnits.value(k);
     const int16_t oc = OutChannels.value(k);
-    bool ok = false;
+    RouteOutcome outcome;
     if (RouteString.isEmpty() || route.inUnit <= 0) {
-        ok = SetMapping(ou, oc, 0, 0);
+        outcome = SetMapping(ou, oc, 0, 0);
     } else {
-        ok = SetMapping(ou, oc, route.inUnit, route.inChannel);
-        if (ok && route.boolMode != 0) {
-            ok = SetBoolMapping(ou, oc, route.inUnit, route.inChannel, route.boolInUnit, route.boolInChannel,
-                                route.boolMode);
+        outcome = SetMapping(ou, oc, route.inUnit, route.inChannel);
+        if (outcome.taken && route.boolMode != 0) {
+            outcome = SetBoolMapping(ou, oc, route.inUnit, route.inChannel, route.boolInUnit,
+                                     route.boolInChannel, route.boolMode);
         }
     }
+    const bool ok = outcome.taken;
     List1->selectRow(k - 1);
     if (ok) {
-        LocalMaps.set(k, CurrentMapstring);
+        LocalMaps.set(k, outcome.route);
         MarkTableChanged();
         ShowMappingInList(k);
     } else if (RouteCertainties.value(k) == RouteCertainty::Unconfirmed) {

@@ -1,6 +1,7 @@
 #include "window/app/frm_vorn6_main.h"
 
 #include "core/platform/dialogs.h"
+#include "core/routing/route_string.h"
 #include "core/units/test_end_text.h"
 #include "window/panels/multi_column_list.h"
 #include "window/widgets/colours.h"
@@ -18,7 +19,9 @@ void frmVorn6Main::TestOn(int16_t Output)
 {
     const TallySession::TestStart start = m_session->testOn(Output);
     if (start.started) {
-        ParseGetMap(start.routeLine);
+        // The input labels show the input of the route answered.
+        const RouteFields route = ParseRouteString(start.routeLine);
+        ShownInput = {route.inUnit, route.inChannel};
     }
 }
 
