@@ -2,7 +2,7 @@
 
 #include "core/command_line/command_line.h"
 #include "core/files/csv_text.h"
-#include "core/files/load_command_lines.h"
+#include "core/files/load_plan.h"
 #include "core/files/route_sheet.h"
 #include "core/files/route_sheet_import.h"
 #include "core/files/safe_write.h"
@@ -488,8 +488,9 @@ private:
         if (!readFile(fileRecords, status)) {
             return status;
         }
-        const QList<int16_t> &units = load.config->enabledUnits;
-        const QStringList lines = LoadCommandLines(fileRecords, !m_line.partial, units, MaxLoadRecords);
+        const QStringList lines = PlanLoad(fileRecords, m_line.partial ? LoadMode::Partial : LoadMode::Full,
+                                           load.config->enabledUnits)
+                                      .lines();
         writeOut(lines.join(u'\n').toLatin1() + (lines.isEmpty() ? "" : "\n"));
         ReportOnTerminal(
             QStringLiteral("restore --dry-run: nothing was sent; online the job first goes online "

@@ -1,7 +1,7 @@
 // The pure parts of the command line's jobs: the job line, the answers given in place of
 // an operator, the texts written to a terminal, the compare report and the load's lines.
 #include "core/command_line/subcommand_line.h"
-#include "core/files/load_command_lines.h"
+#include "core/files/load_plan.h"
 #include "core/platform/terminal_dialogs.h"
 #include "core/routing/compare_report.h"
 #include "jobs/progress_bar.h"
@@ -363,7 +363,7 @@ void tst_JobTexts::loadLines()
     QFETCH(qsizetype, maxRecords);
     QFETCH(QStringList, lines);
 
-    QCOMPARE(LoadCommandLines(records, full, {1, 2}, maxRecords), lines);
+    QCOMPARE(PlanLoad(records, full ? LoadMode::Full : LoadMode::Partial, {1, 2}, maxRecords).lines(), lines);
 }
 
 QTEST_GUILESS_MAIN(tst_JobTexts)

@@ -1,3 +1,4 @@
+#include "core/files/load_stop_text.h"
 #include "core/platform/clock.h"
 #include "core/platform/serial_port.h"
 #include "core/session/tally_session.h"
@@ -14,6 +15,10 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(LoadMode)
+Q_DECLARE_METATYPE(LoadOutcome::End)
+Q_DECLARE_METATYPE(MsgAnswer)
 
 namespace {
 
@@ -68,11 +73,15 @@ bool anyLit(const QStringList &dump)
     });
 }
 
-QString tableFile(const QTemporaryDir &dir, const QByteArray &routes)
+QString tableFile(const QTemporaryDir &dir, const QByteArray &routes, const QString &name = u"start.vn6"_s)
 {
-    const QString path = dir.filePath(u"start.vn6"_s);
+    const QString path = dir.filePath(name);
     return writeBytes(path, routes) ? path : QString();
 }
+
+// A single route, an AND route and a record of no input.
+const QByteArray LoadRecords =
+    "[3][4][1][2][1][0][0][0]\r\n[3][5][1][1][1][2][1][1]\r\n[4][1][0][0][1][0][0][0]\r\n";
 
 } // namespace
 
@@ -98,6 +107,11 @@ private slots:
     void refreshForgetsTheTests();
     void signalEndsTheReadingAndTheTests();
     void signalKeepsOfflineWork();
+    void fullLoadClearsTheSystemThenSendsEachRecord();
+    void loadStopsAtARecordTheDeviceDoesNotConfirm();
+    void loadEnds_data();
+    void loadEnds();
+    void offlinePartialLoadChangesTheTableOnly();
 };
 
 void tst_TallySession::startUpReadsTheTable()
@@ -449,6 +463,150 @@ void tst_TallySession::signalKeepsOfflineWork()
     QCOMPARE(fileBytes(QDir(f.dir.filePath(u"data"_s)).filePath(written.first())),
              QByteArray("[3][4][1][2][1][0][0][0]\r\n[4][1][1][1][1][2][1][1]\r\n"));
     QCOMPARE(f.sim.receivedLines(), QStringList());
+}
+
+void tst_TallySession::fullLoadClearsTheSystemThenSendsEachRecord()
+{
+    QTemporaryDir tables;
+    SessionFixture f({u"--table"_s, tableFile(tables, "[3][5][2][1][1][0][0][0]\r\n")},
+                     "EnabledUnits=3,4\r\n");
+    QVERIFY(f.startUp());
+    const QString path = tableFile(tables, LoadRecords, u"load.vn6"_s);
+    f.dialogs.answer(MsgAnswer::Ok);
+    QSignalSpy busy(&f.session, &TallySession::busyChanged);
+    QSignalSpy loaded(&f.session, &TallySession::recordLoaded);
+    f.sim.mark();
+
+    const LoadOutcome outcome = f.session.load(path, LoadMode::Full, {});
+    QCOMPARE(outcome.end, LoadOutcome::End::Done);
+    QCOMPARE(outcome.records.done, 3);
+    QCOMPARE(f.sim.linesSinceMark(),
+             (QStringList{u"Init\\r\\n"_s, u"Uenable  3\\r\\n"_s, u"Uenable  4\\r\\n"_s,
+                          u"Map 3 4 1 2\\r\\n"_s, u"Map 3 5 1 1\\r\\n"_s, u"AND 3 5 2 1\\r\\n"_s,
+                          u"Res 4  1\\r\\n"_s, u"ClrMap 4  1\\r\\n"_s}));
+    QCOMPARE(f.dialogs.shown().size(), 1);
+    const MessageBoxRequest question = f.dialogs.shown().at(0);
+    QCOMPARE(question.title, u"Load Tally Matrix"_s);
+    QCOMPARE(question.text,
+             path + u" holds 3 routes.\nLoading it replaces every route of the tally system: all of "
+                    "its routes are cleared first. Cancel leaves the system as it is."_s);
+    QCOMPARE(question.buttons, MsgButtons::OkCancel);
+    QCOMPARE(question.defaultButton, MsgAnswer::Cancel);
+    // Each record is its output's route as the file holds it; the device's route before is gone.
+    QCOMPARE(f.session.table().records(),
+             (QStringList{u"[3][4][1][2][1][0][0][0]"_s, u"[3][5][1][1][1][2][1][1]"_s,
+                          u"[4][1][0][0][1][0][0][0]"_s}));
+    QCOMPARE(f.session.table().rawMaps.value(0), u"[3][4][1][2][1][0][0][0]"_s);
+    QCOMPARE(f.session.table().outMaps.value(1), u"2"_s);
+    QCOMPARE(busy, (QList<QList<QVariant>>{{true}, {false}}));
+    QCOMPARE(loaded, (QList<QList<QVariant>>{{1}, {2}, {3}}));
+    QVERIFY(!f.session.isBusy());
+    QVERIFY(!f.session.table().changedOffline());
+}
+
+void tst_TallySession::loadStopsAtARecordTheDeviceDoesNotConfirm()
+{
+    QTemporaryDir tables;
+    SessionFixture f({u"--only"_s, u"AND"_s, u"--silent"_s});
+    QVERIFY(f.startUp());
+    const QString path = tableFile(tables, LoadRecords, u"load.vn6"_s);
+    f.dialogs.answer(MsgAnswer::Ok);
+    f.sim.mark();
+
+    const LoadOutcome outcome = f.session.load(path, LoadMode::Partial, {});
+    QCOMPARE(outcome.end, LoadOutcome::End::Stopped);
+    QCOMPARE(outcome.records.done, 1);
+    QCOMPARE(outcome.records.stop, WorkStop::Unanswered);
+    // The third record is not sent.
+    QCOMPARE(f.sim.linesSinceMark(),
+             (QStringList{u"Map 3 4 1 2\\r\\n"_s, u"Map 3 5 1 1\\r\\n"_s, u"AND 3 5 2 1\\r\\n"_s}));
+    QCOMPARE(boxTexts(f.dialogs),
+             QStringList{u"Load Stopped: "_s +
+                         LoadStoppedText(path, outcome.records, 3, u"[3][5][1][1][1][2][1][1]"_s)});
+    QCOMPARE(f.dialogs.shown().at(0).icon, MsgIcon::Information);
+    QCOMPARE(f.session.table().records(), (QStringList{u"[3][4][1][2][1][0][0][0]"_s, QString(), QString()}));
+    QCOMPARE(f.session.table().certainties.value(2), RouteCertainty::Unconfirmed);
+}
+
+void tst_TallySession::loadEnds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<LoadMode>("mode");
+    QTest::addColumn<QList<MsgAnswer>>("answers");
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<LoadOutcome::End>("end");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("boxTitles");
+    QTest::addColumn<QString>("row1");
+
+    const QString kept = u"[3][4][2][1][1][0][0][0]"_s;
+    QTest::newRow("the operator keeps the system")
+        << LoadRecords << LoadMode::Full << QList<MsgAnswer>{MsgAnswer::Cancel} << QStringList{}
+        << LoadOutcome::End::Declined << QStringList{} << QStringList{u"Load Tally Matrix"_s} << kept;
+    QTest::newRow("a file that is no tally file")
+        << QByteArray("not a route\r\n") << LoadMode::Partial << QList<MsgAnswer>{MsgAnswer::Ok}
+        << QStringList{} << LoadOutcome::End::NotRead << QStringList{} << QStringList{u"File Error"_s}
+        << kept;
+    QTest::newRow("Init unanswered") << LoadRecords << LoadMode::Full
+                                     << QList<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Ok}
+                                     << QStringList{u"--only"_s, u"Init"_s, u"--silent"_s}
+                                     << LoadOutcome::End::InitUnanswered << QStringList{u"Init\\r\\n"_s}
+                                     << QStringList{u"Load Tally Matrix"_s, u"Load Stopped"_s} << kept;
+    QTest::newRow("a unit unanswered")
+        << LoadRecords << LoadMode::Full << QList<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Ok}
+        << QStringList{u"--only"_s, u"Uenable  4"_s, u"--silent"_s} << LoadOutcome::End::UnitsStopped
+        << QStringList{u"Init\\r\\n"_s, u"Uenable  3\\r\\n"_s, u"Uenable  4\\r\\n"_s}
+        << QStringList{u"Load Tally Matrix"_s, u"Load Stopped"_s} << QString();
+}
+
+void tst_TallySession::loadEnds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(LoadMode, mode);
+    QFETCH(QList<MsgAnswer>, answers);
+    QFETCH(QStringList, simArgs);
+    QFETCH(LoadOutcome::End, end);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, boxTitles);
+    QFETCH(QString, row1);
+
+    QTemporaryDir tables;
+    SessionFixture f(simArgs, "EnabledUnits=3,4\r\n");
+    QVERIFY(f.startUp());
+    f.session.table().localMaps.set(1, u"[3][4][2][1][1][0][0][0]"_s);
+    for (const MsgAnswer answer : answers) {
+        f.dialogs.answer(answer);
+    }
+    f.sim.mark();
+    const LoadOutcome outcome = f.session.load(tableFile(tables, file, u"load.vn6"_s), mode, {});
+    QCOMPARE(outcome.end, end);
+    QCOMPARE(outcome.records.done, 0);
+    QCOMPARE(f.sim.linesSinceMark(), lines);
+    QStringList titles;
+    for (const MessageBoxRequest &box : f.dialogs.shown()) {
+        titles.append(box.title);
+    }
+    QCOMPARE(titles, boxTitles);
+    QVERIFY(f.dialogs.allAnswersUsed());
+    QCOMPARE(f.session.table().localMaps.value(1), row1);
+    QVERIFY(!f.session.isBusy());
+}
+
+void tst_TallySession::offlinePartialLoadChangesTheTableOnly()
+{
+    QTemporaryDir tables;
+    SessionFixture f;
+    QVERIFY(f.session.loadConfig({f.dir.path(), {}, {}, {}, {}}, {}).config);
+    f.session.table().localMaps.set(3, u"[4][1][2][1][1][0][0][0]"_s);
+    const QString path = tableFile(tables, "[3][5][1][2][1][0][0][0]\r\n", u"load.vn6"_s);
+
+    const LoadOutcome outcome = f.session.load(path, LoadMode::Partial, {});
+    QCOMPARE(outcome.end, LoadOutcome::End::Done);
+    QCOMPARE(f.session.table().records(),
+             (QStringList{QString(), u"[3][5][1][2][1][0][0][0]"_s, u"[4][1][2][1][1][0][0][0]"_s}));
+    QVERIFY(f.session.table().changedOffline());
+    QCOMPARE(f.sim.receivedLines(), QStringList());
+    QVERIFY(f.dialogs.shown().isEmpty());
 }
 
 QTEST_MAIN(tst_TallySession)

@@ -21,6 +21,15 @@ QString OutputCommandLine(const QString &word, int16_t outUnit, int16_t outChann
     return word + NumberText(outUnit) + QLatin1Char(' ') + NumberText(outChannel);
 }
 
+QStringList RouteCommandLines(int16_t outUnit, int16_t outChannel, int16_t inUnit, const QString &commandLine)
+{
+    if (inUnit <= 0) {
+        return {OutputCommandLine(QStringLiteral("Res"), outUnit, outChannel),
+                OutputCommandLine(QStringLiteral("ClrMap"), outUnit, outChannel)};
+    }
+    return {commandLine};
+}
+
 QString RawMapCommandLine(int16_t index)
 {
     return QStringLiteral("RawMap") + NumberText(index);

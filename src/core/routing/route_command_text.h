@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -16,6 +17,11 @@
 
 // word N(OU) " " N(OC): "Res", "ClrMap" and "GetMap" carry the extra blank.
 [[nodiscard]] QString OutputCommandLine(const QString &word, int16_t outUnit, int16_t outChannel);
+
+// The lines of one route command for an output: commandLine alone, or for an input unit of 0
+// or less "Res" and "ClrMap", which clear the output instead.
+[[nodiscard]] QStringList RouteCommandLines(int16_t outUnit, int16_t outChannel, int16_t inUnit,
+                                            const QString &commandLine);
 
 // "RawMap" N(index)
 [[nodiscard]] QString RawMapCommandLine(int16_t index);

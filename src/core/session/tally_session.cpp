@@ -177,8 +177,9 @@ void TallySession::makeInfoString()
 TableReadOutcome TallySession::readTable(const std::function<bool()> &pump)
 {
     using Cause = TableReadOutcome::Cause;
-    // A reading started from an event pumped by a running one would interleave with it.
-    if (m_reading) {
+    // A reading started from an event pumped by a running one (or a load) would interleave
+    // with it.
+    if (isBusy()) {
         return {Cause::AlreadyReading, 0};
     }
     m_reading = true;
@@ -325,28 +326,28 @@ bool TallySession::clearOutput(int16_t outUnit, int16_t outChannel)
 RouteOutcome TallySession::sendRoute(int16_t outUnit, int16_t outChannel, int16_t inUnit,
                                      const QString &commandLine, const QString &route)
 {
-    if (m_reading) {
+    if (isBusy()) {
         return {};
     }
-    RouteOutcome outcome{false, inUnit <= 0 ? QString() : route};
+    return {sendRouteLines(outUnit, outChannel, RouteCommandLines(outUnit, outChannel, inUnit, commandLine)),
+            inUnit <= 0 ? QString() : route};
+}
+
+bool TallySession::sendRouteLines(int16_t outUnit, int16_t outChannel, const QStringList &lines)
+{
     if (!m_state.online) {
         m_table.setCertainty(outUnit, outChannel, RouteCertainty::Known);
-        outcome.taken = true;
-        return outcome;
+        return true;
     }
     bool answered = false;
-    if (inUnit <= 0) {
-        resetOutput(outUnit, outChannel);
-        answered = clearOutput(outUnit, outChannel);
-    } else {
-        answered = m_link->exchange(commandLine).answered;
+    for (const QString &line : lines) {
+        answered = m_link->exchange(line).answered;
     }
     // Without its whole answer the device may hold the new route or still the old one:
     // the output shows neither until the device is asked.
-    outcome.taken = answered && m_link->last().complete;
-    m_table.setCertainty(outUnit, outChannel,
-                         outcome.taken ? RouteCertainty::Known : RouteCertainty::Unconfirmed);
-    return outcome;
+    const bool taken = answered && m_link->last().complete;
+    m_table.setCertainty(outUnit, outChannel, taken ? RouteCertainty::Known : RouteCertainty::Unconfirmed);
+    return taken;
 }
 
 RouteOutcome TallySession::setRoute(int outputRow, int inputRow)

@@ -5,7 +5,9 @@
 #include "core/files/system_config.h"
 #include "core/link/device_link.h"
 #include "core/routing/routing_table.h"
+#include "core/routing/table_compare.h"
 #include "core/routing/table_read_outcome.h"
+#include "core/session/load_outcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -93,7 +95,8 @@ public:
     [[nodiscard]] bool isOnline() const { return m_state.online; }
     [[nodiscard]] QString mainCpuVersion() const { return m_state.mainCpuVersion; }
     [[nodiscard]] ReadingState readingState() const;
-    [[nodiscard]] bool isBusy() const { return m_reading; }
+    // A table reading or a load runs.
+    [[nodiscard]] bool isBusy() const { return m_reading || m_loading; }
     // When the whole table was last read to its end; invalid when never.
     [[nodiscard]] QDateTime tableReadTime() const { return m_tableReadAt; }
 
@@ -246,7 +249,40 @@ public:
     // written, else 0.
     [[nodiscard]] int endOnSignal(const QString &lastTallyFile, const QString &dataDir);
 
+    // ---- Tally matrix files ----
+    // The load of a file: it is read whole first, and one that cannot be read is refused with
+    // a "File Error" box (nothing sent, no route changed); then loadRecords.
+    LoadOutcome load(const QString &path, LoadMode mode, const std::function<bool()> &pump);
+    // The load of records from file by one LoadPlan. Online a full load first asks the
+    // operator ("Load Tally Matrix", OK or Cancel, Cancel the default), then init() and
+    // enableUnits() as Clear All does; each record's route commands follow, up to the first
+    // the device does not take, and the records taken go into the table (RawMaps from slot 0,
+    // the row's route). Offline a full load empties the table first and nothing is sent.
+    // Between two commands pump runs events as in readTable; stopReading stops the load
+    // there (the operator's Cancel, or the program's end), as does going offline. After
+    // loadEnded and busyChanged(false) the operator is told of a stop ("Load Stopped", on the
+    // terminal instead when the program is ending) or of records left out ("Load
+    // Incomplete"). Refused (Busy) while a reading or a load runs.
+    LoadOutcome loadRecords(const QString &file, const QStringList &records, LoadMode mode,
+                            const std::function<bool()> &pump);
+    // Load Differences: the file's routes of the differing outputs (all of them configured:
+    // output row 1 or more) sent in their order as a partial load sends records, an output
+    // the file gives no route as a record of no input ("Res" and "ClrMap"), which leaves the
+    // output without one. It stops, and tells of it, as a load does.
+    LoadOutcome loadDifferences(const QString &file, const QList<RouteDifference> &differences,
+                                const std::function<bool()> &pump);
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+
 signals:
+    // A load's records begin to go out: total of them.
+    void loadRecordsStarted(int total);
+    // The next route command of a load goes out now.
+    void loadRouteSending();
+    // The load has taken its first done records.
+    void recordLoaded(int done);
+    // A load ended (whatever its end), before busyChanged(false) and before the operator is
+    // told how: the faces redraw.
+    void loadEnded(const LoadOutcome &outcome);
     // A table reading started (true) or ends (false: sent while isBusy() still holds, before
     // the outcome is stored in the table).
     void busyChanged(bool busy);
@@ -273,6 +309,25 @@ private:
     void storeRouteOutcome(int outputRow, const RouteOutcome &outcome);
     // Stores an entry read into its output row; returns that row.
     int storeTableEntry(const QString &entry);
+
+    // The lines of one route command for the output, offline none; true when the device took
+    // it (offline always). The output's certainty follows.
+    bool sendRouteLines(int16_t outUnit, int16_t outChannel, const QStringList &lines);
+    // ---- Tally matrix files (private) ----
+    void beginLoad();
+    // Whether the load goes on after the events between two of its commands, and why not.
+    WorkStop loadGoesOn(const std::function<bool()> &pump, bool onlineAtStart);
+    WorkRun sendPlannedRecords(const LoadPlan &plan, const std::function<bool()> &pump, bool onlineAtStart);
+    // Why the last route command failed: unanswered, or not sent as the line was gone.
+    [[nodiscard]] WorkStop failedCommandStop() const;
+    // The load's end: loadEnded, then not busy any more.
+    void endLoad(const LoadOutcome &outcome);
+    // A stop of a long operation: a box, or a line on the terminal when the program is ending.
+    void tellWorkStopped(const QString &title, const QString &text);
+    void showFileMessage(const QString &title, const QString &text);
+    bool m_loading = false;
+    // The load stops because the program is ending.
+    bool m_loadEnding = false;
 
     SessionSeams m_seams;
     std::unique_ptr<DeviceLink> m_link;

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class BusyInputFilter;
@@ -524,11 +525,13 @@ private:
     QString ShowSaveTallyDialog(QString &FileName);
     QString ShowOpenTallyDialog(QString &FileName);
     bool MayOverwrite(const QString &TallyFile);
-    // Sends the records in order as a load does, each into the window's table; stops at
-    // the first route the device did not take and when the long operation is to stop.
-    WorkRun SendLoadRecords(const QStringList &Records);
     void LoadChosenTallyFile(const QString &LoadMode);
-    bool MayReplaceAllRoutes(const QString &TallyFile, qsizetype Routes);
+    // The events between two commands of a load; false once the window is gone.
+    [[nodiscard]] std::function<bool()> LoadPump();
+    // The progress of the session's loads, and after one the list, the file label and what
+    // replaced the table.
+    void wireLoad();
+    void ShowLoadEnded(const LoadOutcome &Outcome);
     void ShowFileMessage(const QString &Title, const QString &Text);
     // "File Error": the file was not saved, and why.
     void ShowSaveFailure(const QString &TallyFile, const QString &Reason);
@@ -586,6 +589,7 @@ private:
     [[nodiscard]] RouteInput FoundInput(int16_t Unit, int16_t Channel);
     // Before a route command: the "Map Tally" flash; false (no flash) while the table is read.
     bool ShowRouteSent();
+    void FlashMapButton();
     // Set while ReadUnconfirmedRoutes runs, and while its run after an answer is queued.
     bool m_readingUnconfirmed = false;
     bool m_unconfirmedReadQueued = false;

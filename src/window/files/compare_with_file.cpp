@@ -1,17 +1,16 @@
 #include "window/app/frm_vorn6_main.h"
 
 #include "core/files/file_name.h"
-#include "core/files/load_stop_text.h"
 #include "core/files/tally_records.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
-#include "core/routing/route_string.h"
 #include "window/files/frm_compare.h"
 #include "window/panels/multi_column_list.h"
 #include "window/routing/route_change.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -66,25 +65,18 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
     if (m_session->isBusy() || Differences.isEmpty()) {
         return !m_session->isBusy();
     }
-    // An output the file gives no route goes out as a record of no input, which the route
-    // commands send as "Res" and "ClrMap".
-    QStringList records;
     QStringList before;
     for (const RouteDifference &d : Differences) {
-        records.append(d.fileRoute.isEmpty() ? ComposeSingleRoute(d.outUnit, d.outChannel, 0, 0)
-                                             : d.fileRoute);
         before.append(LocalMaps.value(d.output));
     }
-    BeginLongWork(true);
-    const WorkRun run = SendLoadRecords(records);
-    const int loaded = run.done;
-
+    const QPointer<frmVorn6Main> alive(this);
+    const LoadOutcome outcome = m_session->loadDifferences(TallyFile, Differences, LoadPump());
+    if (!alive) {
+        return false;
+    }
     auto *step = new RouteChangeStep(*this, QStringLiteral("Load Differences"));
-    for (int i = 0; i < loaded; ++i) {
+    for (int i = 0; i < outcome.records.done; ++i) {
         const RouteDifference &d = Differences.at(i);
-        if (d.fileRoute.isEmpty()) {
-            LocalMaps.set(d.output, QString());
-        }
         // A route that was not known cannot be put back by an undo.
         if (d.tableKnown && LocalMaps.value(d.output) != before.at(i)) {
             new RouteChange(*this, d.output, before.at(i), LocalMaps.value(d.output), step);
@@ -95,28 +87,7 @@ bool frmVorn6Main::LoadDifferences(const QString &TallyFile, const QList<RouteDi
     } else {
         delete step;
     }
-    const QString name = ParseFilename(TallyFile);
-    NoteTableReplaced(QStringLiteral("changed by Load Differences from ") + name +
-                      (run.stop != WorkStop::None ? QStringLiteral(", which stopped") : QString()));
-    UpdateListBox1();
-    EndLongWork();
-    // The window's table now holds the file's routes, as far as they were loaded.
-    lblFileName->setText(
-        run.stop == WorkStop::None
-            ? name
-            : QStringLiteral("stopped: %1, %2 of %3 differences").arg(name).arg(loaded).arg(records.size()));
-
-    if (run.stop != WorkStop::None) {
-        const RouteDifference &stopped = Differences.at(loaded);
-        const QString where =
-            stopped.name.isEmpty()
-                ? QStringLiteral("unit %1, channel %2").arg(stopped.outUnit).arg(stopped.outChannel)
-                : stopped.name;
-        ShowWorkStopped(QStringLiteral("Load Stopped"),
-                        DifferencesStoppedText(TallyFile, run, where, records.size()));
-        return false;
-    }
-    return true;
+    return !outcome.stopped();
 }
 
 void frmVorn6Main::NoteTableReplaced(const QString &What)

@@ -10,6 +10,7 @@ void frmVorn6Main::wireFiles()
     connect(cmdPartLoadMatrix, &QPushButton::clicked, this, &frmVorn6Main::cmdPartLoadMatrix_Click);
     connect(cmdInit, &QPushButton::clicked, this, &frmVorn6Main::cmdInit_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmVorn6Main::cmdRefresh_Click);
+    wireLoad();
     wireCompare();
     wireRouteSheet();
 }

@@ -52,10 +52,15 @@ bool frmVorn6Main::ShowRouteSent()
     if (m_session->isBusy()) {
         return false;
     }
+    FlashMapButton();
+    return true;
+}
+
+void frmVorn6Main::FlashMapButton()
+{
     SetBackColour(cmdMapIt, Colours::Red);
     cmdMapIt->repaint();
     Timer3->start();
-    return true;
 }
 
 void frmVorn6Main::ReadUnconfirmedRoutes()

@@ -46,7 +46,10 @@ void frmVorn6Main::ShowTableReading(bool Busy)
         lblDownloading->setText(QString());
         EnableControls(false);
         cmdCancelDownload->show();
-        BeginWorkProgress(m_wholeReadEntries);
+        // A load shows its progress once its records go out.
+        if (!m_session->isLoading()) {
+            BeginWorkProgress(m_wholeReadEntries);
+        }
         return;
     }
     lblDownloading->setUpdatesEnabled(true);
