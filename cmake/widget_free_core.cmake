@@ -1,4 +1,4 @@
-# vorn6core needs no widget. The configuration fails when its link interface reaches Qt Gui
+# vorn6core needs no widget, nor do the jobs. The configuration fails when its link interface reaches Qt Gui
 # or Qt Widgets, and the build fails when any of its objects refers to either: the program
 # vorn6core_widget_free links every object of the library with nothing but the library's
 # own link interface, so such a reference is left undefined.
@@ -33,6 +33,15 @@ foreach(forbidden Qt6::Gui Qt6::Widgets Qt::Gui Qt::Widgets)
     if(forbidden IN_LIST core_reaches)
         message(FATAL_ERROR "vorn6core links ${forbidden}: the core may link Qt Core, Network and "
                             "SerialPort only (${core_reaches})")
+    endif()
+endforeach()
+
+# The jobs run without a window: vorn6jobs reaches neither the window face nor Qt Widgets (Qt
+# Gui only through vorn6print, for export --pdf).
+vorn6_reached_targets(vorn6jobs jobs_reach)
+foreach(forbidden vorn6ui Qt6::Widgets Qt::Widgets)
+    if(forbidden IN_LIST jobs_reach)
+        message(FATAL_ERROR "vorn6jobs links ${forbidden}: the jobs may not need a window (${jobs_reach})")
     endif()
 endforeach()
 

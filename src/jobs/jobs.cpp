@@ -1,6 +1,7 @@
 #include "jobs/jobs.h"
 
 #include "core/command_line/command_line.h"
+#include "core/files/config_search.h"
 #include "core/files/csv_text.h"
 #include "core/files/load_plan.h"
 #include "core/files/route_sheet.h"
@@ -9,22 +10,26 @@
 #include "core/files/system_config.h"
 #include "core/files/tally_records.h"
 #include "core/link/device_link.h"
+#include "core/link/traffic_log.h"
 #include "core/platform/clock.h"
+#include "core/platform/platform.h"
 #include "core/platform/serial_port.h"
 #include "core/platform/single_instance.h"
 #include "core/platform/terminal.h"
 #include "core/platform/terminal_dialogs.h"
 #include "core/platform/termination_signals.h"
 #include "core/routing/compare_report.h"
+#include "core/routing/routing_table.h"
+#include "core/session/tally_session.h"
 #include "jobs/read_progress.h"
-#include "window/app/frm_vorn6_main.h"
-#include "window/files/route_sheet_print.h"
+#include "print/painting_application.h"
+#include "print/route_sheet_print.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -50,25 +55,46 @@ void tellDone(const SubcommandLine &line, const QString &text)
     }
 }
 
+// The pump of a reading or a load: a termination signal is seen between two commands.
+bool RunEvents()
+{
+    QCoreApplication::processEvents();
+    return true;
+}
+
 class JobRun
 {
 public:
-    explicit JobRun(const SubcommandLine &line) : m_line(line), m_window(jobPlatform())
+    explicit JobRun(const SubcommandLine &line)
+        : m_line(line), m_platform(jobPlatform(line)),
+          m_session(SessionSeams{&m_port, &m_dialogs, &m_clock, m_platform.answerTimeoutMs,
+                                 m_platform.tableSettleMs})
     {
-        // Nothing of the window is ever drawn: the exchanges are not held up by painting.
-        m_window.setUpdatesEnabled(false);
         // A signal takes effect where the reading runs events, before its next request: the
-        // window is taken offline, which stops the reading. A load is not cut halfway (after
-        // "Init" that would leave a half-loaded system): its signal is seen when it has ended.
-        QObject::connect(&m_signals, &TerminationSignals::terminationRequested, &m_window,
+        // session stops reading and goes offline. A load is not cut halfway (after "Init"
+        // that would leave a half-loaded system): its signal is seen when it has ended.
+        QObject::connect(&m_signals, &TerminationSignals::terminationRequested, &m_session,
                          [this](int signalNumber) {
                              if (m_signal == 0) {
                                  m_signal = signalNumber;
                              }
                              if (!m_loading) {
-                                 m_window.GoOffline();
+                                 m_session.stopReading(TableReadOutcome::Cause::ProgramEnding);
+                                 m_session.goOffline();
                              }
                          });
+        // Told when it happens: a line on stderr holds up nothing.
+        QObject::connect(&m_session.link(), &DeviceLink::trafficLogFailed, &m_session,
+                         [this](const QString &file, const QString &reason) {
+                             m_dialogs.messageBox(TrafficLogFailureBox(file, reason));
+                         });
+        if (!m_platform.trafficLog.isEmpty()) {
+            if (const QString reason =
+                    m_session.link().startTrafficLog(m_platform.trafficLog, m_platform.trafficLogMaxSize);
+                !reason.isEmpty()) {
+                m_dialogs.messageBox(TrafficLogFailureBox(m_platform.trafficLog, reason));
+            }
+        }
     }
 
     int run()
@@ -112,36 +138,43 @@ public:
     }
 
 private:
-    // The window's seams: this job's port, boxes and clock, and the configuration, device
-    // and traffic log of the command line.
-    Platform jobPlatform()
+    // The configuration, device and traffic log of the command line.
+    static Platform jobPlatform(const SubcommandLine &line)
     {
-        Platform platform{&m_port, &m_dialogs, &m_clock,
-                          ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
-                                                             AbsoluteArgumentPath(m_line.configFile)),
-                          DeviceArgument(m_line.device)};
-        platform.trafficLog = AbsoluteArgumentPath(m_line.trafficLog);
-        platform.trafficLogMaxSize = m_line.trafficLogMaxSize;
+        Platform platform;
+        platform.config = ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
+                                                             AbsoluteArgumentPath(line.configFile));
+        platform.device = DeviceArgument(line.device);
+        platform.trafficLog = AbsoluteArgumentPath(line.trafficLog);
+        platform.trafficLogMaxSize = line.trafficLogMaxSize;
         return platform;
     }
 
     [[nodiscard]] QString path() const { return QFileInfo(m_line.argument).absoluteFilePath(); }
 
-    // Start-up up to going online, without its table reading (the job reads its own way).
-    // A device that does not answer the probe is not retried.
+    // The window's start-up up to going online, without its table reading (the job reads
+    // its own way): the configuration, the line, the probe. A device that does not answer
+    // the probe is not retried.
     bool goOnline(int &status)
     {
-        if (!m_window.StartUp(frmVorn6Main::TableAtStartUp::Skip)) {
+        const SystemConfigLoad load = m_session.loadConfig(m_platform.config, m_platform.device);
+        if (!load.config) {
+            if (load.refusal.isEmpty()) {
+                ReportOnTerminal(
+                    ConfigSearchLine(load.search, InstalledExampleConfig(m_platform.config.programDir)));
+            }
+            m_dialogs.messageBox(ConfigFailureBox(load.refusal, load.search, m_platform.config.programDir));
             status = ExitStatus::Failure;
             return false;
         }
-        // Nobody looks at it: hidden, its labels neither lay out nor draw between exchanges.
-        m_window.hide();
+        tellConfigWarning(load.config->warning);
+        m_session.openLine();
+        m_session.goOnline();
         if (signalled()) {
             status = interrupted();
             return false;
         }
-        if (!m_window.Online) {
+        if (!m_session.isOnline()) {
             status =
                 fail(m_port.isOpen()
                          ? QStringLiteral("the device did not answer on %1; only the probe was sent to it")
@@ -153,8 +186,8 @@ private:
         return true;
     }
 
-    // True once a termination signal came; one that came while the window's operations ran
-    // no events is read here.
+    // True once a termination signal came; one that came while the session ran no events is
+    // read here.
     bool signalled()
     {
         QCoreApplication::processEvents();
@@ -175,11 +208,11 @@ private:
     // table; failure says what that means for the job.
     bool readDeviceTable(const QString &failure, QStringList &records, int &status)
     {
-        m_window.MapTableCompress();
+        m_session.compress();
         TableReadOutcome read;
         {
-            const ReadProgress progress(m_window, m_line.verbose);
-            read = m_window.GetAllRawMappings();
+            const ReadProgress progress(m_session, m_line.verbose);
+            read = m_session.readTable(RunEvents);
         }
         if (signalled()) {
             status = interrupted();
@@ -188,7 +221,7 @@ private:
         QString reason;
         if (!read.complete()) {
             reason = QStringLiteral("the device's table was not read whole: ") + TableReadSummary(read);
-        } else if (m_window.TableLongerThanFile()) {
+        } else if (m_session.tableLongerThanFile()) {
             reason =
                 QStringLiteral("the device holds more than the 999 entries a tally matrix file can hold");
         }
@@ -196,8 +229,9 @@ private:
             status = fail(failure + QLatin1String(": ") + reason);
             return false;
         }
-        for (int k = 1; k <= m_window.MapStrings; ++k) {
-            records.append(m_window.RawMaps.value(k));
+        const RoutingTable &table = m_session.table();
+        for (int k = 1; k <= table.mapStrings; ++k) {
+            records.append(table.rawMaps.value(k));
         }
         return true;
     }
@@ -256,7 +290,7 @@ private:
                              status)) {
             return status;
         }
-        const RoutingLayout layout = m_window.Table().layout();
+        const RoutingLayout layout = m_session.table().layout();
         const QList<RouteDifference> differences = CompareTables(records, fileRecords, layout);
         writeOut(m_line.json ? CompareReportJson(differences, layout.inputs, path())
                              : CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
@@ -270,30 +304,24 @@ private:
         if (!readFile(fileRecords, status) || !goOnline(status)) {
             return status;
         }
-        m_dialogs.setPath(path());
-        // Online a full load asks before it clears the system: replacing it is the job.
-        m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
-        const int troublesBefore = m_dialogs.troubleCount();
-        m_loading = true;
-        if (m_line.partial) {
-            m_window.cmdPartLoadMatrix_Click();
-        } else {
-            m_window.cmdLoadMatrix_Click();
-        }
-        m_loading = false;
-        return checkLoad(fileRecords, m_line.partial, troublesBefore);
+        return loadAndCheck(fileRecords, m_line.partial ? LoadMode::Partial : LoadMode::Full);
     }
 
-    // After a load of the records from the job's file: the table read back and compared
-    // with them (after a partial load, for the outputs they name).
-    int checkLoad(const QStringList &loaded, bool partial, int troublesBefore)
+    // The records loaded as the window's Load or Partial Load loads them, then the table read
+    // back and compared with them (after a partial load, for the outputs they name).
+    int loadAndCheck(const QStringList &loaded, LoadMode mode)
     {
+        // Online a full load asks before it clears the system: replacing it is the job.
+        m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
+        m_loading = true;
+        const LoadOutcome outcome = m_session.loadRecords(path(), loaded, mode, RunEvents);
+        m_loading = false;
         const QString job = jobWord();
         // A signal during the load is seen here, before the table is read.
         if (signalled()) {
             return interrupted();
         }
-        if (m_dialogs.troubleCount() != troublesBefore) {
+        if (outcome.end != LoadOutcome::End::Done) {
             return fail(QStringLiteral("%1: the load of %2 did not complete; the system's table was not "
                                        "checked against the file")
                             .arg(job, path()));
@@ -304,8 +332,9 @@ private:
                              status)) {
             return status;
         }
-        const RoutingLayout layout = m_window.Table().layout();
-        const QList<RouteDifference> differences = LoadedTableDifferences(records, loaded, layout, partial);
+        const RoutingLayout layout = m_session.table().layout();
+        const QList<RouteDifference> differences =
+            LoadedTableDifferences(records, loaded, layout, mode == LoadMode::Partial);
         if (!differences.isEmpty()) {
             writeOut(CompareReportText(differences, layout.inputs, path()).toLocal8Bit());
             return fail(QStringLiteral("%1: the system does not hold what %2 says").arg(job, path()));
@@ -330,8 +359,7 @@ private:
     // faulty sheet is refused before anything is sent.
     bool readLayout(RoutingLayout &layout, int &status)
     {
-        const Platform platform = jobPlatform();
-        const SystemConfigLoad load = LoadSystemConfig(platform.config, platform.device);
+        const SystemConfigLoad load = LoadSystemConfig(m_platform.config, m_platform.device);
         if (!load.config) {
             status = fail(QStringLiteral("%1: no usable Vorn6.ini was found").arg(jobWord()));
             return false;
@@ -362,10 +390,11 @@ private:
         QString source;
         int status = ExitStatus::Success;
         if (!m_line.from.isEmpty()) {
-            if (!m_window.IniRead()) {
+            const SystemConfigLoad load = m_session.loadConfig(m_platform.config, m_platform.device);
+            if (!load.config) {
                 return fail(QStringLiteral("export: no usable Vorn6.ini was found"));
             }
-            tellConfigWarning(m_window.ConfigWarning());
+            tellConfigWarning(load.config->warning);
             const QString from = QFileInfo(m_line.from).absoluteFilePath();
             // Nothing is sent: a route of a mode no command sends is written as it is.
             if (!readTallyFile(from, records, status, RecordCheck::Form)) {
@@ -381,14 +410,14 @@ private:
             }
             source = QLatin1String("the device at ") + m_port.address().text();
         }
-        const RoutingLayout layout = m_window.Table().layout();
+        const RoutingLayout layout = m_session.table().layout();
         const QStringList routes = OutputRoutes(records, layout);
         QList<QPair<QString, QByteArray>> files;
         if (!csv.isEmpty()) {
             files.append({csv, CsvFileBytes(RouteSheetRows(routes, layout), m_line.byteOrderMark)});
         }
         if (!pdf.isEmpty()) {
-            const RouteSheetPrintout sheet{m_window.SystemName, source, QDateTime::currentDateTime(),
+            const RouteSheetPrintout sheet{m_session.state().systemName, source, QDateTime::currentDateTime(),
                                            PrintedRouteLines(routes, layout)};
             files.append({pdf, RouteSheetPdf(sheet, LocalPaperSize())});
         }
@@ -441,15 +470,8 @@ private:
         if (!goOnline(status)) {
             return status;
         }
-        const QStringList records = SheetLoadRecords(sheet, m_line.full);
-        // Online a full load asks before it clears the system: replacing it is the job.
-        m_dialogs.takeOn(QStringLiteral("Load Tally Matrix"));
-        const int troublesBefore = m_dialogs.troubleCount();
-        m_loading = true;
-        m_window.LoadRouteRecords(path(), records,
-                                  m_line.full ? QStringLiteral("Full") : QStringLiteral("Part"));
-        m_loading = false;
-        return checkLoad(records, !m_line.full, troublesBefore);
+        return loadAndCheck(SheetLoadRecords(sheet, m_line.full),
+                            m_line.full ? LoadMode::Full : LoadMode::Partial);
     }
 
     int send()
@@ -458,7 +480,7 @@ private:
         if (!goOnline(status)) {
             return status;
         }
-        const Exchange &exchange = m_window.Link().exchange(m_line.argument);
+        const Exchange &exchange = m_session.link().exchange(m_line.argument);
         if (m_line.raw) {
             // Piped on, the bytes as they came; on a terminal, nothing that acts on it.
             writeOut(::isatty(STDOUT_FILENO) == 1 ? RawAnswerForTerminal(exchange.raw)
@@ -475,11 +497,10 @@ private:
 
     int dryRun()
     {
-        const Platform platform = jobPlatform();
-        const SystemConfigLoad load = LoadSystemConfig(platform.config, platform.device);
+        const SystemConfigLoad load = LoadSystemConfig(m_platform.config, m_platform.device);
         if (!load.config) {
             ReportOnTerminal(
-                BoxLine(ConfigFailureBox(load.refusal, load.search, platform.config.programDir)));
+                BoxLine(ConfigFailureBox(load.refusal, load.search, m_platform.config.programDir)));
             return fail(QStringLiteral("restore --dry-run: no usable Vorn6.ini was found"));
         }
         tellConfigWarning(load.config->warning);
@@ -502,6 +523,7 @@ private:
     }
 
     const SubcommandLine &m_line;
+    const Platform m_platform;
     TerminationSignals m_signals;
     int m_signal = 0;
     bool m_loading = false;
@@ -509,26 +531,13 @@ private:
     SerialPort m_port;
     TerminalDialogs m_dialogs;
     SystemClock m_clock;
-    frmVorn6Main m_window;
+    TallySession m_session;
 };
-
-// Qt's offscreen platform says it cannot do what a screen does (the window's outline):
-// nothing a job's user can act on.
-void dropPlatformNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support"))) {
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
 
 } // namespace
 
 int RunJob(const SubcommandLine &line)
 {
-    qInstallMessageHandler(dropPlatformNotes);
-    // No display is needed or used, whatever the environment names.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Run from cron, a job has no XDG_RUNTIME_DIR: the lock's place is chosen before Qt
     // would warn of it.
     if (const QString problem = EnsureRuntimeDir(); !problem.isEmpty()) {
@@ -537,7 +546,12 @@ int RunJob(const SubcommandLine &line)
     static int argc = 1;
     static char name[] = "vorn6";
     static char *argv[] = {name, nullptr};
-    const QApplication app(argc, argv);
+    // No platform plugin is loaded and no display is used, whatever the environment names;
+    // only the PDF of export --pdf is painted, on the offscreen platform.
+    const std::unique_ptr<QCoreApplication> app =
+        line.job == SubcommandLine::Job::Export && !line.pdf.isEmpty()
+            ? PaintingApplication(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorn6"));
     JobRun run(line);
     return run.run();

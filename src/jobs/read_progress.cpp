@@ -1,7 +1,7 @@
 #include "jobs/read_progress.h"
 
+#include "core/session/tally_session.h"
 #include "jobs/progress_bar.h"
-#include "window/app/frm_vorn6_main.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -12,11 +12,11 @@ constexpr int BarWidth = 30;
 constexpr int DrawIntervalMs = 100;
 } // namespace
 
-ReadProgress::ReadProgress(frmVorn6Main &window, bool verbose)
+ReadProgress::ReadProgress(TallySession &session, bool verbose)
     : m_terminal(::isatty(STDERR_FILENO) == 1), m_lines(verbose && !m_terminal)
 {
     if (m_terminal || m_lines) {
-        connect(&window, &frmVorn6Main::tableEntryRead, this, &ReadProgress::show);
+        connect(&session, &TallySession::entryRead, this, &ReadProgress::show);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
-class frmVorn6Main;
+class TallySession;
 
 // The whole-table reading's progress on stderr: the entry count with a bar, redrawn in
 // place, when stderr is a terminal; one "entry n" line per entry when asked for on
@@ -13,7 +13,7 @@ class ReadProgress final : public QObject
     Q_OBJECT
 
 public:
-    ReadProgress(frmVorn6Main &window, bool verbose);
+    ReadProgress(TallySession &session, bool verbose);
     // Ends the bar's line, so that the next message starts on a line of its own.
     ~ReadProgress() override;
 

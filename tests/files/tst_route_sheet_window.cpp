@@ -1,9 +1,9 @@
 #include "support/window_fixture.h"
 
 #include "core/files/route_sheet.h"
+#include "print/route_sheet_print.h"
 #include "support/python_oracle.h"
 #include "support/test_files.h"
-#include "window/files/route_sheet_print.h"
 
 #include <QAction>
 #include <QMenu>

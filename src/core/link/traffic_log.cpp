@@ -143,3 +143,10 @@ qint64 ParseLogSize(const QString &text)
     const qint64 size = match.captured(1).toLongLong() << shift;
     return size < 1024 ? -1 : size;
 }
+
+MessageBoxRequest TrafficLogFailureBox(const QString &file, const QString &reason)
+{
+    return {QStringLiteral("The traffic log %1 cannot be written: %2.\rNothing more is logged.")
+                .arg(file, reason),
+            QStringLiteral("Traffic Log"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/dialogs.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -53,3 +55,6 @@ private:
 // A size given as bytes, or with the suffix K, M or G (KiB, MiB, GiB); -1 when the text is
 // none or the size is below 1 KiB.
 [[nodiscard]] qint64 ParseLogSize(const QString &text);
+
+// "Traffic Log": the file cannot be written, why, and that nothing more is logged.
+[[nodiscard]] MessageBoxRequest TrafficLogFailureBox(const QString &file, const QString &reason);

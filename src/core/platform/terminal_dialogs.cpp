@@ -61,18 +61,15 @@ MsgAnswer JobAnswer(const MessageBoxRequest &request, const QStringList &jobQues
 MsgAnswer TerminalDialogs::messageBox(const MessageBoxRequest &request)
 {
     ReportOnTerminal(BoxLine(request));
-    if (!m_jobQuestions.contains(request.title)) {
-        ++m_troubles;
-    }
     return JobAnswer(request, m_jobQuestions);
 }
 
 QString TerminalDialogs::openFileName(const QString &, const QString &)
 {
-    return m_path;
+    return {};
 }
 
 QString TerminalDialogs::saveFileName(const QString &, const QString &)
 {
-    return m_path;
+    return {};
 }

@@ -25,11 +25,11 @@
 [[nodiscard]] MsgAnswer JobAnswer(const MessageBoxRequest &request, const QStringList &jobQuestions);
 
 // The boxes of a job run without a window: each one becomes its line on stderr and gets
-// the job's answer; the file dialogs answer with the path of the command line.
+// the job's answer. A job names its files on the command line: a file dialog is answered
+// as cancelled.
 class TerminalDialogs final : public Dialogs
 {
 public:
-    void setPath(const QString &path) { m_path = path; }
     // Questions with this title are the job's own and are answered Yes or OK.
     void takeOn(const QString &title) { m_jobQuestions.append(title); }
 
@@ -37,12 +37,6 @@ public:
     QString openFileName(const QString &title, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &filter) override;
 
-    // Boxes shown that were not the job's own questions: each tells of a failure or of a
-    // job not done in full.
-    [[nodiscard]] int troubleCount() const { return m_troubles; }
-
 private:
-    QString m_path;
     QStringList m_jobQuestions;
-    int m_troubles = 0;
 };

@@ -284,6 +284,15 @@ void TallySession::compress()
     m_link->exchange(QStringLiteral("Comp"));
 }
 
+bool TallySession::tableLongerThanFile()
+{
+    if (m_table.mapStrings != LastEntry) {
+        return false;
+    }
+    const QString entry = readEntry(LastEntry + 1);
+    return !entry.isEmpty() && ParseRouteString(entry).outUnit != 0;
+}
+
 int TallySession::storeTableEntry(const QString &entry)
 {
     const RouteFields fields = ParseRouteString(entry);

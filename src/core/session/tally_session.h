@@ -139,6 +139,9 @@ public:
     QString readEntry(int16_t entry);
     // "Comp": the device closes the gaps that cleared routes left.
     void compress();
+    // After a reading that ended at entry 999, as many as a tally matrix file holds: whether
+    // "RawMap 1000" finds another entry, which a file would lack.
+    [[nodiscard]] bool tableLongerThanFile();
 
     // ---- Route commands by address ----
     // "Map" (for an input unit of 0 or less "Res" and "ClrMap"), "AND"/"OR" after a "Map".

@@ -9,7 +9,7 @@
 #include "core/platform/serial_port.h"
 #include "core/routing/compare_report.h"
 #include "core/routing/table_read_outcome.h"
-#include "window/files/route_sheet_print.h"
+#include "print/route_sheet_print.h"
 #include "window/panels/multi_column_list.h"
 
 #include <QAction>

@@ -5,7 +5,6 @@
 #include "core/files/tally_records.h"
 #include "core/link/device_link.h"
 #include "core/platform/dialogs.h"
-#include "core/routing/route_string.h"
 #include "window/panels/multi_column_list.h"
 
 #include <QFileInfo>
@@ -108,13 +107,7 @@ QStringList frmVorn6Main::OfflineRecords() const
 
 bool frmVorn6Main::TableLongerThanFile()
 {
-    // The reading stops at the 999 entries a file can hold; one more answer tells whether
-    // the device held more, which the file then lacks.
-    if (MapStrings != 999) {
-        return false;
-    }
-    const QString entry = GetRawMapping(1000);
-    return !entry.isEmpty() && ParseRouteString(entry).outUnit != 0;
+    return m_session->tableLongerThanFile();
 }
 
 void frmVorn6Main::ShowSaveFailure(const QString &TallyFile, const QString &Reason)

@@ -2,6 +2,7 @@
 
 #include "core/link/command_history.h"
 #include "core/link/device_link.h"
+#include "core/link/traffic_log.h"
 #include "core/platform/dialogs.h"
 
 #include <QDir>
@@ -66,8 +67,5 @@ QString frmVorn6Main::TrafficLogFile() const
 
 void frmVorn6Main::ReportTrafficLogFailure(const QString &FileName, const QString &Reason)
 {
-    m_platform.dialogs->messageBox(
-        {QStringLiteral("The traffic log %1 cannot be written: %2.\rNothing more is logged.")
-             .arg(FileName, Reason),
-         QStringLiteral("Traffic Log"), MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
+    m_platform.dialogs->messageBox(TrafficLogFailureBox(FileName, Reason));
 }

@@ -1,4 +1,4 @@
-#include "window/files/route_sheet_print.h"
+#include "print/route_sheet_print.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
