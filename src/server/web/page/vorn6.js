@@ -11,6 +11,7 @@ const page = {
   rows: new Map(),
   session: { takingEnabled: false, operator: null, token: null },
   takeRow: null,
+  eventsDuringLoad: null,
 };
 
 function byId(id) {
@@ -217,21 +218,29 @@ async function confirmTake(event) {
   }
 }
 
+function applyEvent(event) {
+  if (event.event === "route") {
+    showRoute(event.output);
+  } else if (event.event === "line") {
+    showLine(event.line);
+    if (page.state) {
+      page.state.line = event.line;
+    }
+  } else if (event.event === "table") {
+    showState(event.state);
+  }
+}
+
 function connectEvents() {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
   const socket = new WebSocket(scheme + "//" + location.host + "/api/v1/events");
   socket.addEventListener("open", () => loadState());
   socket.addEventListener("message", (message) => {
     const event = JSON.parse(message.data);
-    if (event.event === "route") {
-      showRoute(event.output);
-    } else if (event.event === "line") {
-      showLine(event.line);
-      if (page.state) {
-        page.state.line = event.line;
-      }
-    } else if (event.event === "table") {
-      showState(event.state);
+    if (page.eventsDuringLoad) {
+      page.eventsDuringLoad.push(event);
+    } else {
+      applyEvent(event);
     }
   });
   socket.addEventListener("close", () => {
@@ -240,10 +249,21 @@ function connectEvents() {
   });
 }
 
+// The state document and the events come on two connections, so an event may arrive before
+// the document that was made before it: the events that arrive while the document is on
+// its way are applied again after it. Each event says what holds from then on, so the
+// page ends at the server's latest state.
 async function loadState() {
-  const answer = await api("GET", "/api/v1/state");
-  if (answer.ok) {
-    showState(answer.document);
+  page.eventsDuringLoad = [];
+  try {
+    const answer = await api("GET", "/api/v1/state");
+    if (answer.ok) {
+      showState(answer.document);
+    }
+  } finally {
+    const events = page.eventsDuringLoad;
+    page.eventsDuringLoad = null;
+    events.forEach(applyEvent);
   }
 }
 
