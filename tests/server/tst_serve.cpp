@@ -356,7 +356,16 @@ void tst_Serve::burstIsAppliedInOrderAndPingsStayQuick()
 
 void tst_Serve::limits()
 {
-    // 64 clients at most; the 65th is closed at once.
+    // 64 clients at most; the 65th is closed at once. The clients of the tests before are
+    // gone first, so that none of them holds a place.
+    const auto clientsConnected = [this] {
+        int connected = 0;
+        for (const QString &line : m_served->serve.lines()) {
+            connected += line.contains(u" clients)"_s) ? 1 : line.contains(u" clients left)"_s) ? -1 : 0;
+        }
+        return connected;
+    };
+    QTRY_COMPARE(clientsConnected(), 0);
     std::vector<std::unique_ptr<VideohubTestClient>> clients;
     for (int k = 0; k < 64; ++k) {
         auto client = std::make_unique<VideohubTestClient>();
