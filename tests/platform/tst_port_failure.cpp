@@ -242,12 +242,15 @@ void tst_PortFailure::plantedAtLockPath()
     const QString path = sim.devicePath();
     const QString lockPath = lockDir + u"/LCK.."_s + path.mid(5).replace(u'/', u'_');
     const QByteArray lock = QFile::encodeName(lockPath);
-    // Whatever the case leaves there would block the next user of this pty.
-    const auto removePlanted = qScopeGuard([&lock] {
+    const auto removeLock = [&lock] {
         if (unlink(lock.constData()) != 0) {
             rmdir(lock.constData());
         }
-    });
+    };
+    // A killed earlier user of this pty number may have left its lock; the pty itself is new.
+    removeLock();
+    // Whatever the case leaves there would block the next user of this pty.
+    const auto removePlanted = qScopeGuard(removeLock);
     QTemporaryDir elsewhere;
     const QString liveLock = elsewhere.filePath(u"lock"_s);
     QFile target(planted == u"link"_s ? liveLock : lockPath);

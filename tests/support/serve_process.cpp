@@ -26,9 +26,13 @@ ServeProcess::ServeProcess(const QString &device, const QStringList &iniLines)
 
 ServeProcess::~ServeProcess()
 {
+    // Ended as an operator would end it, so its serial lock file does not outlive the test.
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
     }
 }
 
