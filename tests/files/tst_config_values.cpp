@@ -186,7 +186,8 @@ void tst_ConfigValues::entryWarnings_data()
     QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("valid entries say nothing")
-        << QStringList{u"Cam 1,1,1"_s, u" Cam 2 , 1 , 2"_s, u"Cam,1,3,9"_s, u",2,999"_s, u"Hex,&H10,&O7"_s}
+        << QStringList{u"Cam 1,1,1"_s, u" Cam 2 , 1 , 2"_s, u"Cam,1,3,9"_s,
+                       u",2,999"_s,    u"Hex,&H10,&O7"_s,   u"Zeros,007,010"_s}
         << QStringList{};
     QTest::newRow("too few fields")
         << QStringList{u"A,1"_s, u"Spare"_s}
@@ -195,14 +196,16 @@ void tst_ConfigValues::entryWarnings_data()
                        u"Output 2 \"Spare\": fewer than three fields (name,unit,channel): read as a row "
                        "without a name at 0:0"_s};
     QTest::newRow("unit and channel beyond 1..999")
-        << QStringList{u"C,99,99"_s, u"C,1000,1"_s, u"D,-1,0"_s, u"E,1,2.5"_s, u"F,x,3"_s, u"G,2,3abc"_s}
+        << QStringList{u"C,99,99"_s, u"C,1000,1"_s, u"D,-1,0"_s, u"E,1,2.5"_s,
+                       u"F,x,3"_s,   u"G,2,3abc"_s, u"H,0,5"_s}
         << QStringList{
                u"Output 2 \"C,1000,1\": the unit is not a whole number from 1 to 999: read as 1000:1"_s,
                u"Output 3 \"D,-1,0\": the unit and the channel are not a whole number from 1 to 999: read "
                "as -1:0"_s,
                u"Output 4 \"E,1,2.5\": the channel is not a whole number from 1 to 999: read as 1:2"_s,
                u"Output 5 \"F,x,3\": the unit is not a whole number from 1 to 999: read as 0:3"_s,
-               u"Output 6 \"G,2,3abc\": the channel is not a whole number from 1 to 999: read as 2:3"_s};
+               u"Output 6 \"G,2,3abc\": the channel is not a whole number from 1 to 999: read as 2:3"_s,
+               u"Output 7 \"H,0,5\": the unit is not a whole number from 1 to 999: read as 0:5"_s};
     QTest::newRow("the later of one address named")
         << QStringList{u"Cam 1,1,1"_s, u"Cam 2,1,2"_s, u"Again,1, 1"_s, u"Third,1,1"_s}
         << QStringList{u"Output 3 \"Again,1, 1\": the same unit and channel (1:1) as Output 1, the one used "

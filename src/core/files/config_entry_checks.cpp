@@ -25,6 +25,12 @@ QString shownValue(const QString &value)
 // decimal, or in the reader's &H (hexadecimal) or &O (octal) notation, and nothing else.
 bool isAddressNumber(QStringView text)
 {
+    // Plain digits, as nearly every entry has them, need neither a copy nor a pattern.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (!text.isEmpty() && text.size() <= 3 && std::all_of(text.cbegin(), text.cend(), digit)) {
+        const int value = text.toInt();
+        return value >= 1 && value <= HighestAddress;
+    }
     QString number;
     for (const QChar c : text) {
         if (c != u' ' && c != u'\t' && c != u'\n') {
@@ -32,9 +38,7 @@ bool isAddressNumber(QStringView text)
         }
     }
     static const QRegularExpression Whole(QStringLiteral("^(?:[0-9]+|&[Hh][0-9A-Fa-f]+|&[Oo][0-7]+)$"));
-    // Plain digits, as nearly every entry has them, need no pattern.
-    const bool digits = !number.isEmpty() && std::all_of(number.cbegin(), number.cend(),
-                                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digits = !number.isEmpty() && std::all_of(number.cbegin(), number.cend(), digit);
     if (!digits && !Whole.match(number).hasMatch()) {
         return false;
     }

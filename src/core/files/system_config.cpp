@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 const QString Section = QStringLiteral("VornSix");
@@ -13,33 +15,24 @@ constexpr int MaxEntries = 999;
 // The enabled-unit list has the slots 1..50.
 constexpr qsizetype MaxEnabledUnits = 50;
 
-// Numbered entries present before the first empty one, counted up to one past the limit.
-int countEntries(const IniFile &ini, const QString &word)
-{
-    int k = 1;
-    while (k <= MaxEntries + 1 && !ini.value(Section, NumberedKey(word, k)).isEmpty()) {
-        ++k;
-    }
-    return k - 1;
-}
-
 QString limitMessage(const QString &what, int limit)
 {
     return QStringLiteral("The Vorn6.ini file lists more than %1 %2").arg(limit).arg(what) +
            QLatin1String("\r\nPlease correct the file and start again");
 }
 
-// Entry k's value at index k - 1, up to the first empty one.
+// Entry k's value at index k - 1, up to the first empty one and at most one past the limit.
 QStringList numberedValues(const IniFile &ini, const QString &word)
 {
     QStringList values;
-    for (int k = 1;; ++k) {
-        const QString value = ini.value(Section, NumberedKey(word, k));
+    for (int k = 1; k <= MaxEntries + 1; ++k) {
+        QString value = ini.value(Section, NumberedKey(word, k));
         if (value.isEmpty()) {
-            return values;
+            break;
         }
-        values.append(value);
+        values.append(std::move(value));
     }
+    return values;
 }
 
 QList<ConfigEntry> configEntries(const QStringList &values)
@@ -86,11 +79,13 @@ SystemConfigLoad LoadSystemConfig(const ConfigSearchInput &search, const QString
     }
     // The tables have 999 rows past the reserved row 0; a longer file is refused whole
     // rather than cut short without a word.
-    if (countEntries(ini, QStringLiteral("Output")) > MaxEntries) {
+    const QStringList outputValues = numberedValues(ini, QStringLiteral("Output"));
+    if (outputValues.size() > MaxEntries) {
         load.refusal = limitMessage(QStringLiteral("tally outputs"), MaxEntries);
         return load;
     }
-    if (countEntries(ini, QStringLiteral("Input")) > MaxEntries) {
+    const QStringList inputValues = numberedValues(ini, QStringLiteral("Input"));
+    if (inputValues.size() > MaxEntries) {
         load.refusal = limitMessage(QStringLiteral("tally inputs"), MaxEntries);
         return load;
     }
@@ -117,8 +112,6 @@ SystemConfigLoad LoadSystemConfig(const ConfigSearchInput &search, const QString
     const EnabledUnitsSplit split = SplitEnabledUnits(config.enabledUnitText);
     config.enabledUnits = split.units.mid(0, MaxEnabledUnits);
     config.warning = EnabledUnitsWarning(split);
-    const QStringList outputValues = numberedValues(ini, QStringLiteral("Output"));
-    const QStringList inputValues = numberedValues(ini, QStringLiteral("Input"));
     config.outputs = configEntries(outputValues);
     config.inputs = configEntries(inputValues);
     const QString entries = EntriesWarning(outputValues, inputValues);
