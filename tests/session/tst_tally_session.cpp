@@ -19,6 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(LoadMode)
 Q_DECLARE_METATYPE(LoadOutcome::End)
 Q_DECLARE_METATYPE(MsgAnswer)
+Q_DECLARE_METATYPE(SaveOutcome::End)
 
 namespace {
 
@@ -112,6 +113,10 @@ private slots:
     void loadEnds_data();
     void loadEnds();
     void offlinePartialLoadChangesTheTableOnly();
+    void onlineSaveReadsTheTableAfresh();
+    void offlineSave_data();
+    void offlineSave();
+    void saveRefusesAFolder();
 };
 
 void tst_TallySession::startUpReadsTheTable()
@@ -607,6 +612,93 @@ void tst_TallySession::offlinePartialLoadChangesTheTableOnly()
     QVERIFY(f.session.table().changedOffline());
     QCOMPARE(f.sim.receivedLines(), QStringList());
     QVERIFY(f.dialogs.shown().isEmpty());
+}
+
+void tst_TallySession::onlineSaveReadsTheTableAfresh()
+{
+    QTemporaryDir tables;
+    SessionFixture f(
+        {u"--table"_s, tableFile(tables, "[3][5][1][2][1][0][0][0]\r\n[3][4][2][1][1][1][1][2]\r\n")});
+    QVERIFY(f.startUp());
+    const QString path = tableFile(tables, "[4][1][1][1][1][0][0][0]\r\n", u"saved.vn6"_s);
+    f.dialogs.answer(MsgAnswer::Yes);
+    f.sim.mark();
+
+    const SaveOutcome outcome = f.session.save(path, {});
+    QVERIFY(outcome.saved());
+    QCOMPARE(outcome.records, 2);
+    QVERIFY(!outcome.longerThanFile);
+    // "Comp" is the caller's, before it asks for the path.
+    QCOMPARE(f.sim.linesSinceMark(),
+             (QStringList{u"RawMap 1\\r\\n"_s, u"RawMap 2\\r\\n"_s, u"RawMap 3\\r\\n"_s}));
+    QCOMPARE(fileBytes(path), QByteArray("[3][5][1][2][1][0][0][0]\r\n[3][4][2][1][1][1][1][2]\r\n"));
+    QCOMPARE(boxTexts(f.dialogs),
+             QStringList{u"File Already Exists: Do you want to Ovewrwrite existing file"_s});
+    QCOMPARE(f.dialogs.shown().at(0).buttons, MsgButtons::YesNo);
+}
+
+void tst_TallySession::offlineSave_data()
+{
+    QTest::addColumn<bool>("unknownRoute");
+    QTest::addColumn<QList<MsgAnswer>>("answers");
+    QTest::addColumn<SaveOutcome::End>("end");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("boxTitles");
+
+    const QByteArray both = "[3][4][1][2][1][0][0][0]\r\n[4][1][1][2][1][2][1][1]\r\n";
+    QTest::newRow("routes in output order")
+        << false << QList<MsgAnswer>{} << SaveOutcome::End::Saved << both << QStringList{};
+    QTest::newRow("a route not known, kept back")
+        << true << QList<MsgAnswer>{MsgAnswer::No} << SaveOutcome::End::UnknownRoutesDeclined
+        << QByteArray("<unreadable>") << QStringList{u"Table Incomplete"_s};
+    QTest::newRow("a route not known, saved without it")
+        << true << QList<MsgAnswer>{MsgAnswer::Yes} << SaveOutcome::End::Saved
+        << QByteArray("[3][4][1][2][1][0][0][0]\r\n") << QStringList{u"Table Incomplete"_s};
+}
+
+void tst_TallySession::offlineSave()
+{
+    QFETCH(bool, unknownRoute);
+    QFETCH(QList<MsgAnswer>, answers);
+    QFETCH(SaveOutcome::End, end);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, boxTitles);
+
+    SessionFixture f;
+    QVERIFY(f.session.loadConfig({f.dir.path(), {}, {}, {}, {}}, {}).config);
+    QVERIFY(f.session.setBoolRoute(3, 2, 3, BoolMode::And).taken);
+    QVERIFY(f.session.setRoute(1, 2).taken);
+    if (unknownRoute) {
+        f.session.table().certainties.set(3, RouteCertainty::NotRead);
+        f.session.table().localMaps.set(3, QString());
+    }
+    for (const MsgAnswer answer : answers) {
+        f.dialogs.answer(answer);
+    }
+    const QString path = f.dir.filePath(u"saved.vn6"_s);
+    const SaveOutcome outcome = f.session.save(path, {});
+    QCOMPARE(outcome.end, end);
+    QCOMPARE(fileBytes(path), bytes);
+    QStringList titles;
+    for (const MessageBoxRequest &box : f.dialogs.shown()) {
+        titles.append(box.title);
+    }
+    QCOMPARE(titles, boxTitles);
+    QCOMPARE(f.session.hasUnsavedWork(), !outcome.saved());
+    QCOMPARE(f.sim.receivedLines(), QStringList());
+}
+
+void tst_TallySession::saveRefusesAFolder()
+{
+    SessionFixture f;
+    QVERIFY(f.session.loadConfig({f.dir.path(), {}, {}, {}, {}}, {}).config);
+    f.dialogs.answer(MsgAnswer::Ok);
+    const SaveOutcome outcome = f.session.save(f.dir.path(), {});
+    QCOMPARE(outcome.end, SaveOutcome::End::Refused);
+    QCOMPARE(boxTexts(f.dialogs),
+             QStringList{u"File Error: The tally matrix was not saved to "_s + f.dir.path() + u": "_s +
+                         outcome.reason + u".\nNo file was changed."_s});
+    QVERIFY(!outcome.reason.isEmpty());
 }
 
 QTEST_MAIN(tst_TallySession)

@@ -74,6 +74,13 @@ RoutingLayout RoutingTable::layout() const
     return layout;
 }
 
+QStringList RoutingTable::offlineRecords() const
+{
+    QStringList kept = records();
+    kept.removeAll(QString());
+    return kept;
+}
+
 void RoutingTable::markChanged(bool online)
 {
     if (!online) {

@@ -54,6 +54,9 @@ public:
     [[nodiscard]] QStringList records() const;
     // The configured rows by name and address, for comparing tables and route sheets.
     [[nodiscard]] RoutingLayout layout() const;
+    // The records an offline save writes: records() without the outputs of no route (or of
+    // a route not known).
+    [[nodiscard]] QStringList offlineRecords() const;
 
     // Offline the program's copy is the only table: a change is lost unless it is saved.
     void markChanged(bool online);

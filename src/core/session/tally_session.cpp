@@ -258,6 +258,7 @@ TableReadOutcome TallySession::readTable(const std::function<bool()> &pump)
         }
     }
     m_reading = false;
+    m_lastReading = outcome;
     emit tableReplaced();
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "core/routing/table_compare.h"
 #include "core/routing/table_read_outcome.h"
 #include "core/session/load_outcome.h"
+#include "core/session/save_outcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -99,6 +100,8 @@ public:
     [[nodiscard]] bool isBusy() const { return m_reading || m_loading; }
     // When the whole table was last read to its end; invalid when never.
     [[nodiscard]] QDateTime tableReadTime() const { return m_tableReadAt; }
+    // How the last reading ended (while tableReplaced is sent: the one that just ended).
+    [[nodiscard]] const TableReadOutcome &lastReading() const { return m_lastReading; }
 
     // ---- Configuration ----
     // The configuration search and Vorn6.ini read whole (device: the command line's --device,
@@ -275,6 +278,25 @@ public:
     LoadOutcome loadDifferences(const QString &file, const QList<RouteDifference> &differences,
                                 const std::function<bool()> &pump);
     [[nodiscard]] bool isLoading() const { return m_loading; }
+    // The save of the table to path. A path that cannot be written is refused first ("File
+    // Error"); a file there is replaced only when the operator answers Yes to "File Already
+    // Exists". Online the table is read again through pump (the caller has sent "Comp", before
+    // it asked for the path), and a reading that did not end whole writes nothing ("Save
+    // Stopped"); the device's entries are written in its order, and a device that holds more
+    // than the file can is told of ("File Incomplete"). Offline the rows' routes are written in
+    // output order, after a question ("Table Incomplete", No the default) when some are not
+    // known. A file written holds the table: it is no longer unsaved work.
+    SaveOutcome save(const QString &path, const std::function<bool()> &pump);
+    // True when no regular file is at path, or the operator answers Yes to replace it.
+    bool mayOverwrite(const QString &path);
+    // The device's entries of the last reading, 1 to its end, as a file holds them.
+    [[nodiscard]] QStringList readRecords() const;
+    // "Comp", then readTable: the reading of the whole table afresh, so that no gap a cleared
+    // route left ends it early.
+    TableReadOutcome readWholeTable(const std::function<bool()> &pump);
+    // The outputs where the table and a file's records differ, and those whose routes the
+    // table does not know (CompareTables).
+    [[nodiscard]] QList<RouteDifference> compareWith(const QStringList &fileRecords) const;
 
 signals:
     // A load's records begin to go out: total of them.
@@ -341,6 +363,7 @@ private:
     bool m_reading = false;
     TableReadOutcome::Cause m_stopCause = TableReadOutcome::Cause::ProgramEnding;
     QDateTime m_tableReadAt;
+    TableReadOutcome m_lastReading;
 
     // ---- Output test and units (private) ----
     // "Res" and "MapEnab" for output row k; true when the device answered both whole.

@@ -16,8 +16,7 @@ bool TallySession::saveForRecovery(const QString &lastTallyFile, const QString &
         return true;
     }
     // Outputs whose routes are not known hold none here: the file leaves them out, as a save does.
-    QStringList records = m_table.records();
-    records.removeAll(QString());
+    const QStringList records = m_table.offlineRecords();
     const RecoveryWrite written = WriteRecoveryFile(RecoveryFolders(lastTallyFile, dataDir), lastTallyFile,
                                                     records, m_seams.clock->now());
     if (written.path.isEmpty()) {

@@ -1,12 +1,14 @@
 #include "core/session/tally_session.h"
 
 #include "core/files/load_stop_text.h"
+#include "core/files/safe_write.h"
 #include "core/files/tally_records.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/serial_port.h"
 #include "core/platform/terminal.h"
 #include "core/routing/route_string.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -285,4 +287,114 @@ void TallySession::tellWorkStopped(const QString &title, const QString &text)
 void TallySession::showFileMessage(const QString &title, const QString &text)
 {
     m_seams.dialogs->messageBox({text, title, MsgButtons::Ok, MsgAnswer::Ok, MsgIcon::Information});
+}
+
+SaveOutcome TallySession::save(const QString &path, const std::function<bool()> &pump)
+{
+    SaveOutcome outcome;
+    if (isBusy()) {
+        outcome.end = SaveOutcome::End::Busy;
+        return outcome;
+    }
+    const auto notSaved = [this, &path](const QString &reason) {
+        showFileMessage(QStringLiteral("File Error"),
+                        QStringLiteral("The tally matrix was not saved to %1: %2.\nNo file was changed.")
+                            .arg(path, reason));
+    };
+    // Refused before the overwrite question and before the table is read for it.
+    outcome.reason = FileWriteRefusal(path);
+    if (!outcome.reason.isEmpty()) {
+        outcome.end = SaveOutcome::End::Refused;
+        notSaved(outcome.reason);
+        return outcome;
+    }
+    if (!mayOverwrite(path)) {
+        outcome.end = SaveOutcome::End::Declined;
+        return outcome;
+    }
+    const bool online = m_state.online;
+    QStringList records;
+    if (online) {
+        // Part of the table written over a file would pass for the whole of it.
+        const QPointer<TallySession> alive(this);
+        outcome.read = readTable(pump);
+        if (!alive) {
+            return outcome;
+        }
+        if (!outcome.read.complete()) {
+            outcome.end = SaveOutcome::End::ReadStopped;
+            showFileMessage(QStringLiteral("Save Stopped"), SaveStoppedText(outcome.read, path));
+            return outcome;
+        }
+        records = readRecords();
+    } else {
+        if (const int unknown = m_table.unknownRouteCount(); unknown > 0) {
+            const MessageBoxRequest question{IncompleteSaveQuestion(unknown, path),
+                                             QStringLiteral("Table Incomplete"), MsgButtons::YesNo,
+                                             MsgAnswer::No, MsgIcon::None};
+            if (m_seams.dialogs->messageBox(question) != MsgAnswer::Yes) {
+                outcome.end = SaveOutcome::End::UnknownRoutesDeclined;
+                return outcome;
+            }
+        }
+        records = m_table.offlineRecords();
+    }
+    outcome.reason = WriteTallyFile(path, records);
+    if (!outcome.reason.isEmpty()) {
+        outcome.end = SaveOutcome::End::NotWritten;
+        notSaved(outcome.reason);
+        return outcome;
+    }
+    outcome.records = records.size();
+    // The file holds the table now, or the device does after its reading.
+    m_table.markSaved();
+    outcome.longerThanFile = online && tableLongerThanFile();
+    if (outcome.longerThanFile) {
+        showFileMessage(
+            QStringLiteral("File Incomplete"),
+            QStringLiteral("The device holds more than 999 table entries; only the first 999 were "
+                           "saved to %1.")
+                .arg(path));
+    }
+    return outcome;
+}
+
+bool TallySession::mayOverwrite(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        return true;
+    }
+    const MessageBoxRequest question{QStringLiteral("Do you want to Ovewrwrite existing file"),
+                                     QStringLiteral("File Already Exists"), MsgButtons::YesNo, MsgAnswer::Yes,
+                                     MsgIcon::None};
+    return m_seams.dialogs->messageBox(question) == MsgAnswer::Yes;
+}
+
+QStringList TallySession::readRecords() const
+{
+    QStringList records;
+    for (int k = 1; k <= m_table.mapStrings; ++k) {
+        records.append(m_table.rawMaps.value(k));
+    }
+    return records;
+}
+
+TableReadOutcome TallySession::readWholeTable(const std::function<bool()> &pump)
+{
+    if (isBusy()) {
+        return {TableReadOutcome::Cause::AlreadyReading, 0};
+    }
+    compress();
+    return readTable(pump);
+}
+
+QList<RouteDifference> TallySession::compareWith(const QStringList &fileRecords) const
+{
+    QList<int> unknown;
+    for (int k = 1; k <= m_table.outputCount; ++k) {
+        if (m_table.certainties.value(k) != RouteCertainty::Known) {
+            unknown.append(k);
+        }
+    }
+    return CompareTables(m_table.records(), fileRecords, m_table.layout(), unknown);
 }

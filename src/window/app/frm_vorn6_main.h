@@ -409,12 +409,6 @@ public:
     // ---- Tally matrix files, reset and refresh ----
     // True when the file was written.
     bool cmdSaveMatrix_Click();
-    // True when the file was written whole; on failure the operator is told and an
-    // existing file is left as it was.
-    bool SaveAllMappings(const QString &TallyFile);
-    // After a reading that filled all 999 entries: true when the device holds more, which
-    // a file cannot.
-    bool TableLongerThanFile();
     void cmdLoadMatrix_Click();
     void cmdPartLoadMatrix_Click();
     // True when the file could be read (its routes are then loaded, up to a refused one).
@@ -524,7 +518,6 @@ private:
     // ---- Tally matrix files, reset and refresh ----
     QString ShowSaveTallyDialog(QString &FileName);
     QString ShowOpenTallyDialog(QString &FileName);
-    bool MayOverwrite(const QString &TallyFile);
     void LoadChosenTallyFile(const QString &LoadMode);
     // The events between two commands of a load; false once the window is gone.
     [[nodiscard]] std::function<bool()> LoadPump();
@@ -533,10 +526,6 @@ private:
     void wireLoad();
     void ShowLoadEnded(const LoadOutcome &Outcome);
     void ShowFileMessage(const QString &Title, const QString &Text);
-    // "File Error": the file was not saved, and why.
-    void ShowSaveFailure(const QString &TallyFile, const QString &Reason);
-    // The records an offline save writes: the window's table without the outputs of no route.
-    [[nodiscard]] QStringList OfflineRecords() const;
     // The last tally matrix file loaded or saved, whole path; "" when none.
     QString m_lastTallyFile;
     void NoteTableReplaced(const QString &What);
@@ -596,6 +585,10 @@ private:
     void ShowDownloadCount(int Entry);
     // The controls while the table is read, and after.
     void ShowTableReading(bool Busy);
+    // The events between two entries of a reading; false once the window is gone or closed.
+    [[nodiscard]] std::function<bool()> ReadPump();
+    // After a reading: a whole one gives the next its length and leaves nothing to undo.
+    void ShowTableRead();
     // When the reading's count was last drawn.
     QElapsedTimer m_countDrawn;
 };

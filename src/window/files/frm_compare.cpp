@@ -96,13 +96,7 @@ frmCompare::frmCompare(frmVorn6Main &main, const QString &tallyFile, const QStri
 void frmCompare::Compare()
 {
     const RoutingLayout layout = m_main.Table().layout();
-    QList<int> unknown;
-    for (int k = 1; k <= m_main.OutputCount; ++k) {
-        if (m_main.RouteCertainties.value(k) != RouteCertainty::Known) {
-            unknown.append(k);
-        }
-    }
-    m_differences = CompareTables(m_main.WindowTableRecords(), m_records, layout, unknown);
+    m_differences = m_main.Session().compareWith(m_records);
 
     QString read = TableTimeText(m_main.TableReadTime(), m_main.TableChange(), m_main.TableChangeTime());
     if (!m_main.Online) {
@@ -135,7 +129,7 @@ void frmCompare::Compare()
             QStringLiteral("The table and %1 are equal.").arg(ParseFilename(m_tallyFile)));
     } else {
         // An output the table does not know may or may not agree with the file.
-        const qsizetype notKnown = unknown.size();
+        const qsizetype notKnown = m_main.Table().unknownRouteCount();
         const qsizetype differing = loadable - notKnown;
         QStringList result;
         if (differing > 0) {

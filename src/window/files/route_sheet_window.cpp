@@ -52,7 +52,7 @@ void frmVorn6Main::ExportToCsv()
     }
     const QString path =
         m_platform.dialogs->saveFileName(QStringLiteral("Export Routing Table to CSV"), CsvFileFilter);
-    if (!path.isEmpty() && MayOverwrite(path)) {
+    if (!path.isEmpty() && m_session->mayOverwrite(path)) {
         const RoutingLayout layout = Table().layout();
         const QByteArray bytes = CsvFileBytes(RouteSheetRows(WindowTableRecords(), layout), false);
         if (const QString reason = WriteWholeFile(path, bytes); !reason.isEmpty()) {
@@ -109,10 +109,9 @@ void frmVorn6Main::ImportFromCsv()
 
 void frmVorn6Main::CheckImportedRoutes(const QString &File, const QStringList &Records)
 {
-    MapTableCompress();
     // The reading runs events: the window may be closed meanwhile.
     const QPointer<frmVorn6Main> alive(this);
-    const TableReadOutcome read = GetAllRawMappings();
+    const TableReadOutcome read = m_session->readWholeTable(ReadPump());
     if (!alive) {
         return;
     }
@@ -124,10 +123,7 @@ void frmVorn6Main::CheckImportedRoutes(const QString &File, const QStringList &R
                             .arg(File, TableReadSummary(read)));
         return;
     }
-    QStringList table;
-    for (int k = 1; k <= MapStrings; ++k) {
-        table.append(RawMaps.value(k));
-    }
+    const QStringList table = m_session->readRecords();
     const RoutingLayout layout = Table().layout();
     const QList<RouteDifference> differences = LoadedTableDifferences(table, Records, layout, true);
     if (differences.isEmpty()) {

@@ -28,6 +28,7 @@ void frmVorn6Main::wireRouting()
     connect(cmdCancelDownload, &QPushButton::clicked, this, &frmVorn6Main::cmdCancelDownload_Click);
     // While the session still reads: what runs as the controls change is held off by it.
     connect(m_session.get(), &TallySession::busyChanged, this, &frmVorn6Main::ShowTableReading);
+    connect(m_session.get(), &TallySession::tableReplaced, this, &frmVorn6Main::ShowTableRead);
     connect(m_session.get(), &TallySession::entryRead, this, [this](int n) {
         ShowDownloadCount(n);
         emit tableEntryRead(n);

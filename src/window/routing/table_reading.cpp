@@ -16,33 +16,35 @@ constexpr int CaptionIntervalMs = 100;
 
 TableReadOutcome frmVorn6Main::GetAllRawMappings()
 {
-    // A reading started from an event pumped by a running one would interleave with it.
-    if (m_session->isBusy()) {
-        return {TableReadOutcome::Cause::AlreadyReading, 0};
-    }
-    m_countDrawn.invalidate();
+    return m_session->readTable(ReadPump());
+}
+
+std::function<bool()> frmVorn6Main::ReadPump()
+{
     // A window that was shown and is hidden now has been closed: the reading ends at once.
     const bool shownAtStart = isVisible();
     const QPointer<frmVorn6Main> alive(this);
-    const TableReadOutcome outcome = m_session->readTable([this, alive, shownAtStart] {
+    return [this, alive, shownAtStart] {
         QCoreApplication::processEvents();
         return alive && !(shownAtStart && !isVisible());
-    });
-    if (!alive) {
-        return outcome;
-    }
-    if (outcome.complete()) {
+    };
+}
+
+void frmVorn6Main::ShowTableRead()
+{
+    const TableReadOutcome &read = m_session->lastReading();
+    if (read.complete()) {
         // The next reading's progress bar takes this one's length.
-        m_wholeReadEntries = outcome.entriesRead;
+        m_wholeReadEntries = read.entriesRead;
         // The table is the device's now: earlier changes no longer apply to it.
         RouteUndo->clear();
     }
-    return outcome;
 }
 
 void frmVorn6Main::ShowTableReading(bool Busy)
 {
     if (Busy) {
+        m_countDrawn.invalidate();
         lblDownloading->setText(QString());
         EnableControls(false);
         cmdCancelDownload->show();
@@ -76,11 +78,8 @@ void frmVorn6Main::SyncWithVornSix()
     if (m_session->isBusy()) {
         return;
     }
-    // A cleared entry leaves a gap in the device's table, which would end the reading
-    // before the entries behind it.
-    MapTableCompress();
     const QPointer<frmVorn6Main> alive(this);
-    const TableReadOutcome read = GetAllRawMappings();
+    const TableReadOutcome read = m_session->readWholeTable(ReadPump());
     if (!alive) {
         return;
     }
