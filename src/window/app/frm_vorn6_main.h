@@ -431,8 +431,6 @@ public:
     // ---- Unsaved offline work ----
     // Routes changed offline (edited, loaded, cleared) since the last save or table read.
     [[nodiscard]] bool HasUnsavedWork() const;
-    // The outputs whose routes are not known (shown as "?").
-    [[nodiscard]] int UnknownRouteCount() const;
     // Before the program ends at the operator's word ("X", a close from the desktop): with
     // unsaved work the operator saves it, discards it or cancels the end. True to end.
     bool MayEndProgram();

@@ -12,11 +12,6 @@ bool frmVorn6Main::HasUnsavedWork() const
     return m_session->hasUnsavedWork();
 }
 
-int frmVorn6Main::UnknownRouteCount() const
-{
-    return m_session->table().unknownRouteCount();
-}
-
 bool frmVorn6Main::MayEndProgram()
 {
     if (!HasUnsavedWork()) {
