@@ -20,6 +20,7 @@ Q_DECLARE_METATYPE(LoadMode)
 Q_DECLARE_METATYPE(LoadOutcome::End)
 Q_DECLARE_METATYPE(MsgAnswer)
 Q_DECLARE_METATYPE(SaveOutcome::End)
+Q_DECLARE_METATYPE(TableReadOutcome::Cause)
 
 namespace {
 
@@ -74,6 +75,16 @@ bool anyLit(const QStringList &dump)
     });
 }
 
+// "RawMap first" to "RawMap last" as the simulator logs them.
+QStringList rawMapLines(int first, int last)
+{
+    QStringList lines;
+    for (int n = first; n <= last; ++n) {
+        lines.append(u"RawMap %1\\r\\n"_s.arg(n));
+    }
+    return lines;
+}
+
 QString tableFile(const QTemporaryDir &dir, const QByteArray &routes, const QString &name = u"start.vn6"_s)
 {
     const QString path = dir.filePath(name);
@@ -114,9 +125,12 @@ private slots:
     void loadEnds();
     void offlinePartialLoadChangesTheTableOnly();
     void onlineSaveReadsTheTableAfresh();
+    void onlineSaveEnds_data();
+    void onlineSaveEnds();
     void offlineSave_data();
     void offlineSave();
     void saveRefusesAFolder();
+    void compareReadsTheDeviceAfresh();
 };
 
 void tst_TallySession::startUpReadsTheTable()
@@ -637,6 +651,81 @@ void tst_TallySession::onlineSaveReadsTheTableAfresh()
     QCOMPARE(f.dialogs.shown().at(0).buttons, MsgButtons::YesNo);
 }
 
+void tst_TallySession::onlineSaveEnds_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QByteArray>("deviceTable");
+    QTest::addColumn<QList<MsgAnswer>>("answers");
+    QTest::addColumn<SaveOutcome::End>("end");
+    QTest::addColumn<QStringList>("lines");
+    // Empty: the file keeps its bytes.
+    QTest::addColumn<QByteArray>("written");
+    // The box after "File Already Exists", %1 the path; "" for none.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<TableReadOutcome::Cause>("readEnd");
+
+    const QByteArray two = "[3][5][1][2][1][0][0][0]\r\n[3][4][2][1][1][1][1][2]\r\n";
+    QTest::newRow("the operator keeps the file")
+        << QStringList{} << two << QList<MsgAnswer>{MsgAnswer::No} << SaveOutcome::End::Declined
+        << QStringList{} << QByteArray() << QString() << TableReadOutcome::Cause::ProgramEnding;
+    QTest::newRow("the device falls silent inside the table")
+        << QStringList{u"--only"_s, u"RawMap"_s, u"--silent-after"_s, u"1"_s} << two
+        << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Ok} << SaveOutcome::End::ReadStopped
+        << rawMapLines(1, 2) << QByteArray()
+        << u"Save Stopped: "_s + SaveStoppedText({TableReadOutcome::Cause::Unanswered, 1}, u"%1"_s)
+        << TableReadOutcome::Cause::Unanswered;
+
+    // 1000 entries: the reading ends at the 999 a file holds, and one more tells of the rest.
+    QByteArray thousand;
+    for (int n = 0; n < 1000; ++n) {
+        thousand += u"[%1][%2][1][1][1][0][0][0]\r\n"_s.arg(9 + n / 999).arg(1 + n % 999).toLatin1();
+    }
+    QTest::newRow("more entries than a file holds")
+        << QStringList{} << thousand << QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::Ok}
+        << SaveOutcome::End::Saved << rawMapLines(1, 1000) << thousand.left(thousand.lastIndexOf("[10]"))
+        << u"File Incomplete: The device holds more than 999 table entries; only the first 999 were "
+           "saved to %1."_s
+        << TableReadOutcome::Cause::LastSlot;
+}
+
+void tst_TallySession::onlineSaveEnds()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QByteArray, deviceTable);
+    QFETCH(QList<MsgAnswer>, answers);
+    QFETCH(SaveOutcome::End, end);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, box);
+    QFETCH(TableReadOutcome::Cause, readEnd);
+
+    QTemporaryDir tables;
+    SessionFixture f(QStringList{u"--table"_s, tableFile(tables, deviceTable)} + simArgs);
+    QVERIFY(f.startUp());
+    const QByteArray before = "[4][1][1][1][1][0][0][0]\r\n";
+    const QString path = tableFile(tables, before, u"saved.vn6"_s);
+    for (const MsgAnswer answer : answers) {
+        f.dialogs.answer(answer);
+    }
+    f.sim.mark();
+
+    const SaveOutcome outcome = f.session.save(path, {});
+    QCOMPARE(outcome.end, end);
+    QCOMPARE(f.sim.linesSinceMark(), lines);
+    QCOMPARE(fileBytes(path), written.isEmpty() ? before : written);
+    QStringList boxes{u"File Already Exists: Do you want to Ovewrwrite existing file"_s};
+    if (!box.isEmpty()) {
+        boxes.append(box.arg(path));
+    }
+    QCOMPARE(boxTexts(f.dialogs), boxes);
+    QVERIFY(f.dialogs.allAnswersUsed());
+    if (outcome.reachedTable()) {
+        QCOMPARE(outcome.read.cause, readEnd);
+    }
+    QCOMPARE(outcome.longerThanFile, readEnd == TableReadOutcome::Cause::LastSlot);
+    QVERIFY(!f.session.isBusy());
+}
+
 void tst_TallySession::offlineSave_data()
 {
     QTest::addColumn<bool>("unknownRoute");
@@ -684,6 +773,13 @@ void tst_TallySession::offlineSave()
         titles.append(box.title);
     }
     QCOMPARE(titles, boxTitles);
+    if (unknownRoute) {
+        // No is the default: Enter does not drop a route from the file.
+        const MessageBoxRequest question = f.dialogs.shown().at(0);
+        QCOMPARE(question.text, IncompleteSaveQuestion(1, path));
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        QCOMPARE(question.defaultButton, MsgAnswer::No);
+    }
     QCOMPARE(f.session.hasUnsavedWork(), !outcome.saved());
     QCOMPARE(f.sim.receivedLines(), QStringList());
 }
@@ -699,6 +795,42 @@ void tst_TallySession::saveRefusesAFolder()
              QStringList{u"File Error: The tally matrix was not saved to "_s + f.dir.path() + u": "_s +
                          outcome.reason + u".\nNo file was changed."_s});
     QVERIFY(!outcome.reason.isEmpty());
+}
+
+void tst_TallySession::compareReadsTheDeviceAfresh()
+{
+    QTemporaryDir tables;
+    SessionFixture f(
+        {u"--table"_s, tableFile(tables, "[3][4][1][2][1][0][0][0]\r\n[3][5][1][1][1][0][0][0]\r\n")});
+    QVERIFY(f.startUp());
+    f.sim.mark();
+    const TableReadOutcome read = f.session.readWholeTable({});
+    QVERIFY(read.complete());
+    // "Comp" first: a gap a cleared route left would end the reading before the entries behind it.
+    QCOMPARE(f.sim.linesSinceMark(), QStringList{u"Comp\\r\\n"_s} + rawMapLines(1, 3));
+    QCOMPARE(f.session.readRecords(),
+             (QStringList{u"[3][4][1][2][1][0][0][0]"_s, u"[3][5][1][1][1][0][0][0]"_s}));
+
+    // Output 1 agrees (its map enable aside), output 2 differs, output 3 is not known and an
+    // output the configuration does not name is the file's alone.
+    f.session.table().certainties.set(3, RouteCertainty::NotRead);
+    const QStringList file{u"[3][4][1][2][0][0][0][0]"_s, u"[3][5][2][1][1][0][0][0]"_s,
+                           u"[4][1][1][1][1][0][0][0]"_s, u"[9][9][1][1][1][0][0][0]"_s};
+    const QList<RouteDifference> differences = f.session.compareWith(file);
+    QCOMPARE(differences.size(), 3);
+    QCOMPARE(differences.at(0).output, 2);
+    QCOMPARE(differences.at(0).tableRoute, u"[3][5][1][1][1][0][0][0]"_s);
+    QCOMPARE(differences.at(0).fileRoute, u"[3][5][2][1][1][0][0][0]"_s);
+    QCOMPARE(differences.at(1).output, 3);
+    QVERIFY(!differences.at(1).tableKnown);
+    QCOMPARE(differences.at(1).fileRoute, u"[4][1][1][1][1][0][0][0]"_s);
+    QCOMPARE(differences.at(2).output, 0);
+    QCOMPARE(differences.at(2).outUnit, 9);
+    QCOMPARE(differences.at(2).fileRoute, u"[9][9][1][1][1][0][0][0]"_s);
+    QVERIFY(differences.at(2).tableRoute.isEmpty());
+
+    f.session.table().certainties.set(3, RouteCertainty::Known);
+    QVERIFY(f.session.compareWith(f.session.readRecords()).isEmpty());
 }
 
 QTEST_MAIN(tst_TallySession)
