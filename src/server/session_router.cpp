@@ -1,5 +1,7 @@
 #include "server/session_router.h"
 
+#include "core/routing/table_compare.h"
+
 namespace {
 
 QList<UnitChannel> AddressesOf(const QList<NamedAddress> &points)
@@ -23,31 +25,15 @@ QStringList NamesOf(const QList<NamedAddress> &points)
 } // namespace
 
 SessionRouter::SessionRouter(const SystemConfig &config, QObject *parent)
-    : QObject(parent), m_systemName(config.systemName),
-      m_layout(config.layout()), m_line{LineState::Kind::Reading, 0,
-                                        static_cast<int>(m_layout.outputs.size())},
-      m_routes(m_layout.outputs.size())
+    : QObject(parent), m_systemName(config.systemName)
 {
-}
-
-QStringList SessionRouter::outputNames() const
-{
-    return NamesOf(m_layout.outputs);
-}
-
-QStringList SessionRouter::inputNames() const
-{
-    return NamesOf(m_layout.inputs.mid(1));
-}
-
-QList<UnitChannel> SessionRouter::outputAddresses() const
-{
-    return AddressesOf(m_layout.outputs);
-}
-
-QList<UnitChannel> SessionRouter::inputAddresses() const
-{
-    return AddressesOf(m_layout.inputs.mid(1));
+    const RoutingLayout layout = config.layout();
+    m_outputNames = NamesOf(layout.outputs);
+    m_inputNames = NamesOf(layout.inputs.mid(1));
+    m_outputAddresses = AddressesOf(layout.outputs);
+    m_inputAddresses = AddressesOf(layout.inputs.mid(1));
+    m_line = {LineState::Kind::Reading, 0, static_cast<int>(m_outputNames.size())};
+    m_routes.resize(m_outputNames.size());
 }
 
 ShownRoute SessionRouter::route(int outputRow) const
@@ -68,7 +54,7 @@ void SessionRouter::endTableReading(const QList<ShownRoute> &routes)
 {
     m_tableBeingRead = false;
     m_routes = routes;
-    m_routes.resize(m_layout.outputs.size());
+    m_routes.resize(m_outputNames.size());
 }
 
 void SessionRouter::setRoute(int outputRow, const ShownRoute &route)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/files/system_config.h"
-#include "core/routing/table_compare.h"
 #include "server/tally_router.h"
 
 #include <QList>
@@ -22,10 +21,10 @@ public:
 
     [[nodiscard]] QString systemName() const override { return m_systemName; }
     [[nodiscard]] QString version() const override { return m_version; }
-    [[nodiscard]] QStringList outputNames() const override;
-    [[nodiscard]] QStringList inputNames() const override;
-    [[nodiscard]] QList<UnitChannel> outputAddresses() const override;
-    [[nodiscard]] QList<UnitChannel> inputAddresses() const override;
+    [[nodiscard]] const QStringList &outputNames() const override { return m_outputNames; }
+    [[nodiscard]] const QStringList &inputNames() const override { return m_inputNames; }
+    [[nodiscard]] const QList<UnitChannel> &outputAddresses() const override { return m_outputAddresses; }
+    [[nodiscard]] const QList<UnitChannel> &inputAddresses() const override { return m_inputAddresses; }
     [[nodiscard]] LineState lineState() const override { return m_line; }
     [[nodiscard]] ShownRoute route(int outputRow) const override;
     void takeRoutes(const QList<RouteTake> &routes, const RouteDone &done) override;
@@ -53,7 +52,11 @@ private:
     };
 
     QString m_systemName;
-    RoutingLayout m_layout;
+    // The layout is the configuration's for the router's life.
+    QStringList m_outputNames;
+    QStringList m_inputNames;
+    QList<UnitChannel> m_outputAddresses;
+    QList<UnitChannel> m_inputAddresses;
     QString m_version;
     LineState m_line;
     bool m_tableBeingRead = false;

@@ -74,12 +74,13 @@ public:
     [[nodiscard]] virtual QString systemName() const = 0;
     // The main CPU's version as the device answered it; empty when not known.
     [[nodiscard]] virtual QString version() const = 0;
-    // The configured names of output rows 1..N and input rows 1..M, in row order.
-    [[nodiscard]] virtual QStringList outputNames() const = 0;
-    [[nodiscard]] virtual QStringList inputNames() const = 0;
+    // The configured names of output rows 1..N and input rows 1..M, in row order: made once,
+    // as the faces ask for them on every take and every block.
+    [[nodiscard]] virtual const QStringList &outputNames() const = 0;
+    [[nodiscard]] virtual const QStringList &inputNames() const = 0;
     // The configured unit and channel of the same rows.
-    [[nodiscard]] virtual QList<UnitChannel> outputAddresses() const = 0;
-    [[nodiscard]] virtual QList<UnitChannel> inputAddresses() const = 0;
+    [[nodiscard]] virtual const QList<UnitChannel> &outputAddresses() const = 0;
+    [[nodiscard]] virtual const QList<UnitChannel> &inputAddresses() const = 0;
     [[nodiscard]] virtual LineState lineState() const = 0;
     [[nodiscard]] virtual ShownRoute route(int outputRow) const = 0;
 

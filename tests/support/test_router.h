@@ -36,16 +36,18 @@ public:
     QList<std::pair<QList<RouteTake>, RouteDone>> held;
 
     [[nodiscard]] QString systemName() const override { return QStringLiteral("Studio A"); }
-    [[nodiscard]] QStringList outputNames() const override { return outputs; }
+    [[nodiscard]] const QStringList &outputNames() const override { return outputs; }
     [[nodiscard]] QString version() const override { return QStringLiteral("7.4"); }
-    [[nodiscard]] QStringList inputNames() const override { return inputs; }
-    [[nodiscard]] QList<UnitChannel> outputAddresses() const override
+    [[nodiscard]] const QStringList &inputNames() const override { return inputs; }
+    [[nodiscard]] const QList<UnitChannel> &outputAddresses() const override
     {
-        return outputAddressList.isEmpty() ? addressesOf(outputs) : outputAddressList;
+        m_outputAddresses = outputAddressList.isEmpty() ? addressesOf(outputs) : outputAddressList;
+        return m_outputAddresses;
     }
-    [[nodiscard]] QList<UnitChannel> inputAddresses() const override
+    [[nodiscard]] const QList<UnitChannel> &inputAddresses() const override
     {
-        return inputAddressList.isEmpty() ? addressesOf(inputs) : inputAddressList;
+        m_inputAddresses = inputAddressList.isEmpty() ? addressesOf(inputs) : inputAddressList;
+        return m_inputAddresses;
     }
     [[nodiscard]] LineState lineState() const override
     {
@@ -73,6 +75,10 @@ public:
     }
 
 private:
+    // What the address getters last returned: the tests change the names as they go.
+    mutable QList<UnitChannel> m_outputAddresses;
+    mutable QList<UnitChannel> m_inputAddresses;
+
     static QList<UnitChannel> addressesOf(const QStringList &names)
     {
         QList<UnitChannel> addresses;

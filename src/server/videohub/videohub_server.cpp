@@ -81,8 +81,8 @@ void VideohubServer::lineStateChanged()
 
 void VideohubServer::routesChanged(const QList<int> &outputRows)
 {
-    const QStringList outputNames = m_router.outputNames();
-    const QStringList inputNames = m_router.inputNames();
+    const QStringList &outputNames = m_router.outputNames();
+    const QStringList &inputNames = m_router.inputNames();
     for (const int row : outputRows) {
         const ShownRoute route = m_router.route(row);
         QString now = QStringLiteral("unknown");
@@ -144,11 +144,10 @@ void VideohubServer::acceptClients()
                 .arg(clientCount())
                 .arg(MaxVideohubClients));
 
-        const QStringList outputNames = m_router.outputNames();
         Prelude prelude;
         prelude.device = deviceFacts();
         prelude.inputLabels = VideohubInputLabels(m_router.inputNames());
-        prelude.outputLabels = outputNames;
+        prelude.outputLabels = m_router.outputNames();
         prelude.locks = m_locks.linesFor(allOutputPorts(), id);
         prelude.routes = routingLines(allOutputRows());
         logStandIns(added);
@@ -371,7 +370,7 @@ QList<RoutingLine> VideohubServer::routingLines(const QList<int> &outputRows) co
 
 void VideohubServer::logStandIns(const VideohubClient &client)
 {
-    const QStringList outputNames = m_router.outputNames();
+    const QStringList &outputNames = m_router.outputNames();
     const int standIn = StandInPort(static_cast<int>(m_router.inputNames().size()));
     for (const int row : allOutputRows()) {
         const ShownRoute route = m_router.route(row);

@@ -81,8 +81,8 @@ QJsonObject StateDocument(const TallyRouter &router)
         outputs.append(OutputDocument(router, row));
     }
     QJsonArray inputs;
-    const QStringList inputNames = router.inputNames();
-    const QList<UnitChannel> inputAddresses = router.inputAddresses();
+    const QStringList &inputNames = router.inputNames();
+    const QList<UnitChannel> &inputAddresses = router.inputAddresses();
     for (qsizetype i = 0; i < inputNames.size(); ++i) {
         inputs.append(PortDocument(static_cast<int>(i) + 1, inputNames.at(i), inputAddresses.value(i)));
     }
