@@ -1,5 +1,6 @@
 #include "server/line_worker.h"
 
+#include "core/common/count_text.h"
 #include "core/platform/clock.h"
 #include "core/platform/serial_port.h"
 #include "core/platform/terminal_dialogs.h"
@@ -131,10 +132,9 @@ void LineWorker::readWholeTable()
         return;
     }
     setLine({LineState::Kind::Online, 0, 0});
-    log(QStringLiteral("%1 %2: the table of %3 entries read")
+    log(QStringLiteral("%1 %2: the table of %3 read")
             .arg(m_servedOnce ? QStringLiteral("online again,") : QStringLiteral("serving"),
-                 TerminalText(m_config.systemName))
-            .arg(outcome.entriesRead));
+                 TerminalText(m_config.systemName), CountText(outcome.entriesRead, u"entry", u"entries")));
     m_servedOnce = true;
     if (m_options.verifyEveryMs > 0) {
         m_line->verify.start(static_cast<int>(std::min<qint64>(m_options.verifyEveryMs, INT_MAX)));

@@ -358,10 +358,11 @@ void tst_Serve::limits()
 {
     // 64 clients at most; the 65th is closed at once. The clients of the tests before are
     // gone first, so that none of them holds a place.
+    static const QRegularExpression ClientsLeft(u" clients? left\\)"_s);
     const auto clientsConnected = [this] {
         int connected = 0;
         for (const QString &line : m_served->serve.lines()) {
-            connected += line.contains(u" clients)"_s) ? 1 : line.contains(u" clients left)"_s) ? -1 : 0;
+            connected += line.contains(u" clients)"_s) ? 1 : line.contains(ClientsLeft) ? -1 : 0;
         }
         return connected;
     };

@@ -119,6 +119,7 @@ private slots:
     void allowList();
     void takeOfAClientThatLeftIsStillPushed();
     void routesWaitingForTheLineAreBounded();
+    void oneWaitingRouteIsNamedSo();
     void closeEndsEveryClient();
 };
 
@@ -527,7 +528,7 @@ void tst_VideohubServer::oversizedBlockDisconnects()
 
     sender->send("INPUT LABELS:\n1 " + QByteArray(MaxBlockBytes, 'x'));
     QVERIFY(sender->closedByServer());
-    QVERIFY(fixture.logHas(u": disconnected: a block longer than 65536 bytes (1 clients left)"_s));
+    QVERIFY(fixture.logHas(u": disconnected: a block longer than 65536 bytes (1 client left)"_s));
     QVERIFY(NothingElseCame(*other));
 }
 
@@ -652,6 +653,21 @@ void tst_VideohubServer::routesWaitingForTheLineAreBounded()
     QCOMPARE(flooder->nextBlock(), Ack);
     flooder->send("VIDEO OUTPUT ROUTING:\n1 2\n\n");
     QCOMPARE(flooder->nextBlock(), Nak);
+}
+
+void tst_VideohubServer::oneWaitingRouteIsNamedSo()
+{
+    ServerFixture fixture;
+    fixture.router.holdTakes = true;
+    QVERIFY(fixture.server.listen());
+    auto flooder = fixture.client();
+    QVERIFY(flooder);
+
+    flooder->send("VIDEO OUTPUT ROUTING:\n0 1\n\nVIDEO OUTPUT ROUTING:\n" +
+                  QByteArray("1 1\n").repeated(MaxWaitingRoutes) + "\n");
+    QCOMPARE(flooder->nextBlock(), Ack);
+    QCOMPARE(flooder->nextBlock(), Nak);
+    QVERIFY(fixture.logHas(u"1 route of this client already waits for the line"_s));
 }
 
 void tst_VideohubServer::closeEndsEveryClient()

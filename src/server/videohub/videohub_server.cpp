@@ -1,5 +1,6 @@
 #include "server/videohub/videohub_server.h"
 
+#include "core/common/count_text.h"
 #include "server/videohub/videohub_ports.h"
 
 #include <QHostAddress>
@@ -251,7 +252,9 @@ void VideohubServer::requestTake(VideohubClient &client, const QStringList &line
     qsizetype &waiting = m_waitingRoutes[client.id()];
     if (waiting + check.routes.size() > MaxWaitingRoutes) {
         refuse(client, block,
-               QStringLiteral("%1 routes of this client already wait for the line").arg(waiting));
+               QStringLiteral("%1 of this client already %2 for the line")
+                   .arg(CountText(waiting, u"route", u"routes"),
+                        waiting == 1 ? QStringLiteral("waits") : QStringLiteral("wait")));
         return;
     }
     waiting += check.routes.size();
@@ -422,9 +425,9 @@ void VideohubServer::dropClient(ClientId id, const QString &why)
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
-    log(QStringLiteral("%1: disconnected%2 (%3 clients left)")
-            .arg(client->address(), why.isEmpty() ? QString() : QStringLiteral(": ") + why)
-            .arg(clientCount()));
+    log(QStringLiteral("%1: disconnected%2 (%3 left)")
+            .arg(client->address(), why.isEmpty() ? QString() : QStringLiteral(": ") + why,
+                 CountText(clientCount(), u"client", u"clients")));
     sendLocksToAll(m_locks.releaseAll(id));
 }
 
