@@ -1,6 +1,6 @@
 #include "server/serve_line.h"
 
-#include "core/command_line/command_line.h"
+#include "core/command_line/option_values.h"
 #include "core/command_line/subcommand_line.h"
 #include "server/web/web_operators.h"
 
@@ -109,30 +109,29 @@ ServeLine ParseServeLine(const QStringList &arguments)
 {
     ServeLine line;
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QList<QPair<const char *, const char *>> options{
-        {"config", "FILE"},        {"device", "ADDRESS"},
-        {"log", "FILE"},           {"videohub", "[ADDRESS:]PORT"},
-        {"allow", "CIDR"},         {"verify-every", "MINUTES"},
-        {"web", "[ADDRESS:]PORT"}, {"web-certificate", "FILE"},
-        {"web-key", "FILE"},       {"web-operators", "FILE"},
-        {"add-operator", "NAME"}};
-    for (const auto &[name, value] : options) {
-        parser.addOption(QCommandLineOption(QLatin1String(name), QString(), QLatin1String(value)));
-    }
-    QStringList rest = arguments;
-    rest.removeAt(SubcommandIndex(arguments));
-    if (!parser.parse(rest)) {
-        return failed(line, parser.errorText());
+    if (const QString problem = ReadJobOptions(parser, arguments, SubcommandIndex(arguments),
+                                               {{"config", "FILE"},
+                                                {"device", "ADDRESS"},
+                                                {"log", "FILE"},
+                                                {"videohub", "[ADDRESS:]PORT"},
+                                                {"allow", "CIDR"},
+                                                {"verify-every", "MINUTES"},
+                                                {"web", "[ADDRESS:]PORT"},
+                                                {"web-certificate", "FILE"},
+                                                {"web-key", "FILE"},
+                                                {"web-operators", "FILE"},
+                                                {"add-operator", "NAME"}});
+        !problem.isEmpty()) {
+        return failed(line, problem);
     }
     if (!parser.positionalArguments().isEmpty()) {
         return failed(
             line, QStringLiteral("takes no argument, not \"%1\"").arg(parser.positionalArguments().first()));
     }
-    for (const char *option : {"config", "log", "web-certificate", "web-key", "web-operators"}) {
-        if (parser.isSet(QLatin1String(option)) && parser.value(QLatin1String(option)).isEmpty()) {
-            return failed(line, QStringLiteral("the FILE of --%1 is empty").arg(QLatin1String(option)));
-        }
+    if (const QString empty =
+            FirstEmptyValue(parser, {"config", "log", "web-certificate", "web-key", "web-operators"});
+        !empty.isEmpty()) {
+        return failed(line, QStringLiteral("the FILE of --%1 is empty").arg(empty));
     }
     line.configFile = parser.value(QStringLiteral("config"));
     line.device = parser.value(QStringLiteral("device"));

@@ -85,6 +85,7 @@ void tst_ServeLine::serveLine_data()
         {"serve extra", "error: serve: takes no argument, not \"extra\""},
         {"serve --bogus", "error: serve: Unknown option 'bogus'."},
         {"serve --videohub", "error: serve: Missing value after '--videohub'."},
+        {"serve --web-operators= --log=", "error: serve: the FILE of --log is empty"},
         {"serve --videohub 70000", "error: serve: --videohub 70000: not a port from 1 to 65535"},
         {"serve --videohub host:9990",
          "error: serve: --videohub host: not an IPv4 address or an IPv6 address in brackets"},

@@ -3,6 +3,7 @@
 #include "core/link/traffic_log.h"
 #include "core/platform/device_address.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,6 +40,30 @@ QString LogMaxSizeError(const QString &value, qint64 &size)
             .arg(value);
     }
     size = parsed;
+    return {};
+}
+
+QString ReadJobOptions(QCommandLineParser &parser, QStringList arguments, qsizetype jobIndex,
+                       const QList<JobOptionName> &options)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const JobOptionName &option : options) {
+        parser.addOption(
+            option.valueName == nullptr
+                ? QCommandLineOption(QLatin1String(option.name))
+                : QCommandLineOption(QLatin1String(option.name), QString(), QLatin1String(option.valueName)));
+    }
+    arguments.removeAt(jobIndex);
+    return parser.parse(arguments) ? QString() : parser.errorText();
+}
+
+QString FirstEmptyValue(const QCommandLineParser &parser, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (parser.isSet(QLatin1String(name)) && parser.value(QLatin1String(name)).isEmpty()) {
+            return QLatin1String(name);
+        }
+    }
     return {};
 }
 

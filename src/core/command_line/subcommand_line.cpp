@@ -118,29 +118,18 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     line.job = job->job;
     const QString jobWord = QLatin1String(job->word);
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption device(QStringLiteral("device"), QString(), QStringLiteral("ADDRESS"));
-    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption logMaxSize(QStringLiteral("log-max-size"), QString(), QStringLiteral("SIZE"));
-    const QCommandLineOption verbose(QStringLiteral("verbose"));
-    parser.addOption(config);
-    parser.addOption(device);
-    parser.addOption(log);
-    parser.addOption(logMaxSize);
-    parser.addOption(verbose);
+    QList<JobOptionName> options{
+        {"config", "FILE"}, {"device", "ADDRESS"}, {"log", "FILE"}, {"log-max-size", "SIZE"}, {"verbose"}};
     for (const JobOption &option : JobOptions) {
-        parser.addOption(QCommandLineOption(QLatin1String(option.name)));
+        options.append(JobOptionName{option.name});
     }
     for (const JobOption &option : JobFileOptions) {
-        parser.addOption(QCommandLineOption(QLatin1String(option.name), QString(), QStringLiteral("FILE")));
+        options.append(JobOptionName{option.name, "FILE"});
     }
-    // The job's name is taken out so that "--" before a COMMAND that starts with "-" works.
-    QStringList rest = arguments;
-    rest.removeAt(SubcommandIndex(arguments));
-    if (!parser.parse(rest)) {
-        return failed(line, jobWord + QLatin1String(": ") + parser.errorText());
+    QCommandLineParser parser;
+    if (const QString problem = ReadJobOptions(parser, arguments, SubcommandIndex(arguments), options);
+        !problem.isEmpty()) {
+        return failed(line, jobWord + QLatin1String(": ") + problem);
     }
     for (const JobOption &option : JobOptions) {
         if (option.job != line.job && parser.isSet(QLatin1String(option.name))) {
@@ -189,22 +178,20 @@ SubcommandLine ParseSubcommandLine(const QStringList &arguments)
     line.full = parser.isSet(QStringLiteral("full"));
     line.from = parser.value(QStringLiteral("from"));
     line.to = parser.value(QStringLiteral("to"));
-    line.verbose = parser.isSet(verbose);
-    // An empty value would quietly stand for "not given".
-    for (const QCommandLineOption *option : {&config, &device, &log, &logMaxSize}) {
-        if (parser.isSet(*option) && parser.value(*option).isEmpty()) {
-            return failed(
-                line, QStringLiteral("%1: --%2 needs a value").arg(jobWord, option->names().constFirst()));
-        }
+    line.verbose = parser.isSet(QStringLiteral("verbose"));
+    if (const QString empty = FirstEmptyValue(parser, {"config", "device", "log", "log-max-size"});
+        !empty.isEmpty()) {
+        return failed(line, QStringLiteral("%1: --%2 needs a value").arg(jobWord, empty));
     }
-    line.configFile = parser.value(config);
-    line.device = parser.value(device);
-    line.trafficLog = parser.value(log);
+    line.configFile = parser.value(QStringLiteral("config"));
+    line.device = parser.value(QStringLiteral("device"));
+    line.trafficLog = parser.value(QStringLiteral("log"));
     if (const QString problem = DeviceOptionError(line.device); !problem.isEmpty()) {
         return failed(line, jobWord + QLatin1String(": ") + problem);
     }
-    if (parser.isSet(logMaxSize)) {
-        if (const QString problem = LogMaxSizeError(parser.value(logMaxSize), line.trafficLogMaxSize);
+    if (parser.isSet(QStringLiteral("log-max-size"))) {
+        if (const QString problem =
+                LogMaxSizeError(parser.value(QStringLiteral("log-max-size")), line.trafficLogMaxSize);
             !problem.isEmpty()) {
             return failed(line, jobWord + QLatin1String(": ") + problem);
         }
