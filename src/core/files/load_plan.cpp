@@ -1,6 +1,5 @@
 #include "core/files/load_plan.h"
 
-#include "core/common/number_text.h"
 #include "core/routing/route_command_text.h"
 
 LoadPlan PlanLoad(const QStringList &records, LoadMode mode, const QList<int16_t> &enabledUnits,
@@ -10,9 +9,9 @@ LoadPlan PlanLoad(const QStringList &records, LoadMode mode, const QList<int16_t
     plan.mode = mode;
     plan.recordsInFile = records.size();
     if (plan.full()) {
-        plan.initLine = QStringLiteral("Init");
+        plan.initLine = InitCommandLine();
         for (const int16_t unit : enabledUnits) {
-            plan.unitLines.append(QStringLiteral("Uenable ") + NumberText(unit));
+            plan.unitLines.append(UenableCommandLine(unit));
         }
     }
     const QStringList taken = records.mid(0, maxRecords);

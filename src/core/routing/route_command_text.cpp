@@ -34,3 +34,13 @@ QString RawMapCommandLine(int16_t index)
 {
     return QStringLiteral("RawMap") + NumberText(index);
 }
+
+QString InitCommandLine()
+{
+    return QStringLiteral("Init");
+}
+
+QString UenableCommandLine(int16_t unit)
+{
+    return QStringLiteral("Uenable ") + NumberText(unit);
+}

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// The route command lines of the main CPU, before CR LF. Numbers are written as the
-// device's command words take them (NumberText: " 3", "-3").
+// The route and load command lines of the main CPU, before CR LF. Numbers are written as
+// the device's command words take them (NumberText: " 3", "-3").
 
 // "Map" N(OU) N(OC) N(IU) N(IC)
 [[nodiscard]] QString MapCommandLine(int16_t outUnit, int16_t outChannel, int16_t inUnit, int16_t inChannel);
@@ -25,3 +25,9 @@
 
 // "RawMap" N(index)
 [[nodiscard]] QString RawMapCommandLine(int16_t index);
+
+// "Init": initialises the main CPU, every route cleared; Clear All and a full load begin so.
+[[nodiscard]] QString InitCommandLine();
+
+// "Uenable " N(unit), with the sign's place: "Uenable  3".
+[[nodiscard]] QString UenableCommandLine(int16_t unit);

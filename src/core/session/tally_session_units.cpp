@@ -129,7 +129,7 @@ TallySession::UnitPoll TallySession::pollUnit(int16_t unit)
 
 bool TallySession::init()
 {
-    const bool answered = m_link->exchange(QStringLiteral("Init")).answered;
+    const bool answered = m_link->exchange(InitCommandLine()).answered;
     if (answered) {
         m_table.clearRoutes();
     }
@@ -151,8 +151,7 @@ WorkRun TallySession::enableUnits(const std::function<WorkStop()> &stopCheck)
             run.stop = stop;
             break;
         }
-        const Exchange &answer =
-            m_link->exchange(QStringLiteral("Uenable ") + NumberText(m_enabledUnits.list.value(k)));
+        const Exchange &answer = m_link->exchange(UenableCommandLine(m_enabledUnits.list.value(k)));
         if (!answer.answered) {
             run.stop = answer.sent ? WorkStop::Unanswered : WorkStop::LineLost;
             break;
