@@ -1,6 +1,7 @@
 #include "support/test_files.h"
 #include "support/window_fixture.h"
 
+#include "core/common/number_text.h"
 #include "window/widgets/busy_progress.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The bar beside "Downloading n" and "Mapping n": its value and length during a paced reading
-// and a paced load, drawn ten times a second at most.
+// and a paced load, drawn ten times a second at most; and the caption itself.
 class tst_WorkProgress : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ class tst_WorkProgress : public QObject
 private slots:
     void readings();
     void load();
+    void captionDrawnTenTimesASecond_data();
+    void captionDrawnTenTimesASecond();
 };
 
 namespace {
@@ -61,6 +64,29 @@ QList<Seen> seenDuringReading(frmVorn6Main &w, qint64 *elapsed = nullptr)
     QObject::disconnect(watch);
     return seen;
 }
+
+// The texts the caption was drawn with.
+class CaptionPaints final : public QObject
+{
+public:
+    explicit CaptionPaints(QLabel *caption) : QObject(caption), m_caption(caption)
+    {
+        caption->installEventFilter(this);
+    }
+    QStringList drawn;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_caption && event->type() == QEvent::Paint) {
+            drawn.append(m_caption->text());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel *m_caption;
+};
 
 } // namespace
 
@@ -153,6 +179,63 @@ void tst_WorkProgress::load()
     QVERIFY2(w.prgWork->drawings() <= elapsed / 100 + 2,
              qPrintable(u"%1 drawings in %2 ms"_s.arg(w.prgWork->drawings()).arg(elapsed)));
     QVERIFY(!w.prgWork->isVisible());
+}
+
+void tst_WorkProgress::captionDrawnTenTimesASecond_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("unpaced table reading") << true;
+    QTest::newRow("offline load") << false;
+}
+
+// Drawing the count for every entry or record took far longer than the work itself; its
+// text is still set every time, so it is right whenever it is drawn.
+void tst_WorkProgress::captionDrawnTenTimesASecond()
+{
+    QFETCH(bool, reading);
+    constexpr int Count = 999;
+    QTemporaryDir files;
+    const QString file = files.filePath(u"table.vn6"_s);
+    QByteArray records;
+    for (int k = 0; k < Count; ++k) {
+        records +=
+            QStringLiteral("[%1][%2][1][1][1][0][0][0]\r\n").arg(k / 100 + 3).arg(k % 100 + 1).toLatin1();
+    }
+    QVERIFY(writeBytes(file, records));
+    WindowFixture h(StudioConfig(), reading ? QStringList{u"--table"_s, file} : QStringList{});
+    QVERIFY(reading ? h.start(true) : h.readConfig());
+    frmVorn6Main &w = h.w();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QStringList wrong;
+    const auto check = [&w, &wrong](const QString &expected) {
+        if (w.lblDownloading->text() != expected) {
+            wrong.append(w.lblDownloading->text() + u" for "_s + expected);
+        }
+    };
+    const QMetaObject::Connection watch =
+        reading ? connect(&w, &frmVorn6Main::tableEntryRead, this,
+                          [&check](int n) { check(u"Downloading "_s + NumberText(n)); })
+                : connect(&w.Session(), &TallySession::recordLoaded, this,
+                          [&check](int done) { check(u"Mapping "_s + NumberText(done - 1)); });
+    const CaptionPaints paints(w.lblDownloading);
+    QElapsedTimer work;
+    work.start();
+    if (reading) {
+        QVERIFY(w.GetAllRawMappings().complete());
+    } else {
+        QVERIFY(w.LoadMatrixMappings(file, u"Part"_s));
+    }
+    const qint64 elapsed = work.elapsed();
+    disconnect(watch);
+
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_s)));
+    QVERIFY(paints.drawn.contains(reading ? u"Downloading  1"_s : u"Mapping  0"_s));
+    // The first count and one every tenth of a second after it; as often again where the bar,
+    // drawn at the same rate, covers the caption's end.
+    QVERIFY2(paints.drawn.size() <= 2 * (elapsed / 100 + 2),
+             qPrintable(u"%1 drawings in %2 ms"_s.arg(paints.drawn.size()).arg(elapsed)));
 }
 
 QTEST_MAIN(tst_WorkProgress)

@@ -69,23 +69,28 @@ QString splitFields(QStringView text, std::array<QStringView, FieldCount> &field
     return {};
 }
 
-// Why a field's text is not a whole number the parser reads as a whole.
+QString fieldName(qsizetype k)
+{
+    return QStringLiteral("field %1 (%2)").arg(k + 1).arg(FieldNames.at(std::size_t(k)));
+}
+
+// Why a field's text is not a whole number the parser reads as a whole. The name is made
+// only for a fault: a file's every field is checked before it is loaded.
 QString numberFault(qsizetype k, QStringView field)
 {
-    const QString name = QStringLiteral("field %1 (%2)").arg(k + 1).arg(FieldNames.at(std::size_t(k)));
     const QStringView number = field.trimmed();
     if (number.isEmpty()) {
-        return name + QStringLiteral(" is empty");
+        return fieldName(k) + QStringLiteral(" is empty");
     }
     const QStringView digits = number.front() == u'-' || number.front() == u'+' ? number.mid(1) : number;
     if (digits.isEmpty() ||
         !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        return QStringLiteral("%1 is %2, not a whole number").arg(name, quoted(field));
+        return QStringLiteral("%1 is %2, not a whole number").arg(fieldName(k), quoted(field));
     }
     // The parser reads three characters of a field: what stands beyond them is lost.
     if (!field.mid(FieldWidth).trimmed().isEmpty()) {
         return QStringLiteral("%1 is %2, longer than the %3 characters read of a field (-99 to 999)")
-            .arg(name, quoted(field))
+            .arg(fieldName(k), quoted(field))
             .arg(FieldWidth);
     }
     return {};

@@ -119,6 +119,9 @@ void frmVorn6Main::createControls()
     lblTallyOutputs = heading(this, "lblTallyOutputs", QStringLiteral("Tally Outputs"), {56, 78, 150, 18});
     lblDownloading = heading(this, "lblDownloading", QStringLiteral("Download"), {56, 78, 150, 18});
     lblDownloading->hide();
+    // Its count changes for every entry read or record loaded: a label of a fixed size does
+    // not ask the window to lay it out again each time.
+    lblDownloading->setFixedSize(lblDownloading->size());
     cmdCancelDownload = button(this, "cmdCancelDownload", QStringLiteral("Cancel"), {238, 75, 64, 22});
     cmdCancelDownload->hide();
     heading(this, "Label3", QStringLiteral("Tally Inputs"), {320, 78, 150, 18});

@@ -464,6 +464,10 @@ private:
     // (0 while not known), hidden when the controls come back.
     void wireWorkProgress();
     void BeginWorkProgress(int Total);
+    // "Downloading n" or "Mapping n" and the bar, for the count of entries or records done.
+    void ShowWorkCount(const QString &Caption, int Done);
+    // When the caption was last drawn.
+    QElapsedTimer m_countDrawn;
     // The entries of the last reading that was complete; 0 before there was one.
     int m_wholeReadEntries = 0;
 
@@ -580,13 +584,10 @@ private:
     // Set while ReadUnconfirmedRoutes runs, and while its run after an answer is queued.
     bool m_readingUnconfirmed = false;
     bool m_unconfirmedReadQueued = false;
-    void ShowDownloadCount(int Entry);
     // The controls while the table is read, and after.
     void ShowTableReading(bool Busy);
     // The events between two entries of a reading; false once the window is gone or closed.
     [[nodiscard]] std::function<bool()> ReadPump();
     // After a reading: a whole one gives the next its length and leaves nothing to undo.
     void ShowTableRead();
-    // When the reading's count was last drawn.
-    QElapsedTimer m_countDrawn;
 };

@@ -91,10 +91,8 @@ void frmVorn6Main::wireLoad()
 {
     connect(m_session.get(), &TallySession::loadRecordsStarted, this, &frmVorn6Main::BeginWorkProgress);
     connect(m_session.get(), &TallySession::loadRouteSending, this, &frmVorn6Main::FlashMapButton);
-    connect(m_session.get(), &TallySession::recordLoaded, this, [this](int done) {
-        lblDownloading->setText(QStringLiteral("Mapping ") + NumberText(done - 1));
-        prgWork->advance(done);
-    });
+    connect(m_session.get(), &TallySession::recordLoaded, this,
+            [this](int done) { ShowWorkCount(QStringLiteral("Mapping ") + NumberText(done - 1), done); });
     connect(m_session.get(), &TallySession::loadEnded, this, &frmVorn6Main::ShowLoadEnded);
 }
 

@@ -1,5 +1,6 @@
 #include "window/app/frm_vorn6_main.h"
 
+#include "core/common/number_text.h"
 #include "window/routing/typed_input_events.h"
 #include "window/widgets/colours.h"
 
@@ -30,7 +31,7 @@ void frmVorn6Main::wireRouting()
     connect(m_session.get(), &TallySession::busyChanged, this, &frmVorn6Main::ShowTableReading);
     connect(m_session.get(), &TallySession::tableReplaced, this, &frmVorn6Main::ShowTableRead);
     connect(m_session.get(), &TallySession::entryRead, this, [this](int n) {
-        ShowDownloadCount(n);
+        ShowWorkCount(QStringLiteral("Downloading ") + NumberText(n), n);
         emit tableEntryRead(n);
     });
     wireRouteUndo();

@@ -1,6 +1,5 @@
 #include "window/app/frm_vorn6_main.h"
 
-#include "core/common/number_text.h"
 #include "core/routing/table_read_outcome.h"
 #include "window/widgets/busy_progress.h"
 
@@ -9,10 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUndoStack>
-
-namespace {
-constexpr int CaptionIntervalMs = 100;
-} // namespace
 
 TableReadOutcome frmVorn6Main::GetAllRawMappings()
 {
@@ -57,20 +52,6 @@ void frmVorn6Main::ShowTableReading(bool Busy)
     lblDownloading->setUpdatesEnabled(true);
     EnableControls(true);
     cmdCancelDownload->hide();
-}
-
-// The count is drawn ten times a second at most, which is as fast as it can be read: each
-// drawing repaints the window's background under the label, and on a fast line drawing
-// every entry would take longer than the exchanges themselves.
-void frmVorn6Main::ShowDownloadCount(int Entry)
-{
-    const bool draw = !m_countDrawn.isValid() || m_countDrawn.elapsed() >= CaptionIntervalMs;
-    lblDownloading->setUpdatesEnabled(draw);
-    lblDownloading->setText(QStringLiteral("Downloading ") + NumberText(Entry));
-    prgWork->advance(Entry);
-    if (draw) {
-        m_countDrawn.start();
-    }
 }
 
 void frmVorn6Main::SyncWithVornSix()
