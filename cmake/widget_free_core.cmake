@@ -1,5 +1,7 @@
-# vorn6core needs no widget, nor do the jobs. The configuration fails when its link interface reaches Qt Gui
-# or Qt Widgets, and the build fails when any of its objects refers to either: the program
+# vorn6core needs no widget, nor do the jobs, nor the vorn6 program, which loads the window
+# module (vorn6-window.so) for what needs Qt Gui. The configuration fails when the core's
+# link interface reaches Qt Gui or Qt Widgets, or when the jobs' or the program's reach Qt
+# Gui, and the build fails when any of the core's objects refers to either: the program
 # vorn6core_widget_free links every object of the library with nothing but the library's
 # own link interface, so such a reference is left undefined.
 
@@ -36,13 +38,17 @@ foreach(forbidden Qt6::Gui Qt6::Widgets Qt::Gui Qt::Widgets)
     endif()
 endforeach()
 
-# The jobs run without a window: vorn6jobs reaches neither the window face nor Qt Widgets (Qt
-# Gui only through vorn6print, for export --pdf).
-vorn6_reached_targets(vorn6jobs jobs_reach)
-foreach(forbidden vorn6ui Qt6::Widgets Qt::Widgets)
-    if(forbidden IN_LIST jobs_reach)
-        message(FATAL_ERROR "vorn6jobs links ${forbidden}: the jobs may not need a window (${jobs_reach})")
-    endif()
+# The jobs and the program itself run without Qt Gui: a job or the server maps none of its
+# libraries, and the window and the PDF painting come from the module.
+foreach(program vorn6jobs vorn6)
+    vorn6_reached_targets(${program} program_reaches)
+    foreach(forbidden vorn6ui vorn6print vorn6-window Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt::Gui Qt::Widgets
+                      Qt::PrintSupport)
+        if(forbidden IN_LIST program_reaches)
+            message(FATAL_ERROR "${program} links ${forbidden}: the jobs and the vorn6 program may link no Qt Gui; "
+                                "the window module does (${program_reaches})")
+        endif()
+    endforeach()
 endforeach()
 
 if(NOT VORN6_FUZZ)

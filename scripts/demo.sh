@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-cp build/default/src/vorn6 examples/Vorn6.ini "$program/"
+cp build/default/src/vorn6 build/default/src/vorn6-window.so examples/Vorn6.ini "$program/"
 build/default/sim/vorn6-sim --table examples/demo.vn6 --link "$program/vorn6-link" >"$program/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 50); do

@@ -1,25 +1,82 @@
 #include "core/command_line/command_line.h"
 #include "core/command_line/subcommand_line.h"
-#include "core/platform/clock.h"
-#include "core/platform/serial_port.h"
-#include "core/platform/single_instance.h"
-#include "core/platform/termination_signals.h"
 #include "jobs/jobs.h"
 #include "server/serve_job.h"
 #include "server/serve_line.h"
-#include "window/app/frm_vorn6_main.h"
-#include "window/widgets/qt_dialogs.h"
+#include "window/app/window_module.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QStandardPaths>
-#include <QStyleFactory>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
+#include <climits>
 #include <cstdio>
+#include <type_traits>
+#include <unistd.h>
+
+namespace {
+
+static_assert(std::is_same_v<decltype(SheetPainting::application), decltype(&Vorn6PaintingApplication)> &&
+              std::is_same_v<decltype(SheetPainting::pdf), decltype(&Vorn6RouteSheetPdf)>);
+
+// The directory of the running program itself, links resolved; empty when unknown.
+QString ProgramDir()
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || std::size_t(length) >= sizeof target || target[0] != '/') {
+        return {};
+    }
+    return QFileInfo(QString::fromLocal8Bit(target, qsizetype(length))).absolutePath();
+}
+
+// Loads the window module from beside the program (the build tree, a program directory),
+// else from where the package installs it, both found from the program's own place only:
+// no search path, working directory or variable changes what is loaded. False after
+// telling why on stderr.
+bool LoadWindowModule(QLibrary &module)
+{
+    const QString programDir = ProgramDir();
+    if (programDir.isEmpty()) {
+        std::fprintf(stderr, "vorn6: the window module cannot be found: the program's own path is unknown\n");
+        return false;
+    }
+    const QStringList places{
+        QDir(programDir).filePath(QStringLiteral(VORN6_WINDOW_MODULE)),
+        QDir::cleanPath(programDir + QStringLiteral("/" VORN6_INSTALLED_MODULE_DIR "/" VORN6_WINDOW_MODULE))};
+    for (const QString &place : places) {
+        if (!QFileInfo::exists(place)) {
+            continue;
+        }
+        module.setFileName(place);
+        if (module.load()) {
+            return true;
+        }
+        std::fprintf(stderr, "vorn6: the window module %s cannot be loaded: %s\n", qPrintable(place),
+                     qPrintable(module.errorString()));
+        return false;
+    }
+    std::fprintf(stderr, "vorn6: the window module is missing: looked in %s\n",
+                 qPrintable(places.join(u", ")));
+    return false;
+}
+
+template <typename Function> bool Resolve(QLibrary &module, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(module.resolve(name));
+    if (function == nullptr) {
+        std::fprintf(stderr, "vorn6: the window module %s lacks %s: %s\n", qPrintable(module.fileName()),
+                     name, qPrintable(module.errorString()));
+    }
+    return function != nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    // Before any GUI object: --help, --version, usage errors and the jobs need no display.
+    // Before any application object: --help, --version, usage errors and the jobs need no
+    // display, and only the window and export --pdf load the window module (Qt Gui).
     const QStringList arguments = ArgumentList(argc, argv);
     if (NamesServe(arguments)) {
         const ServeLine line = ParseServeLine(arguments);
@@ -30,6 +87,7 @@ int main(int argc, char *argv[])
         }
         return line.addOperator.isEmpty() ? RunServe(line) : AddOperator(line);
     }
+    QLibrary module;
     if (NamesSubcommand(arguments)) {
         const SubcommandLine line = ParseSubcommandLine(arguments);
         if (!line.errorText.isEmpty()) {
@@ -37,60 +95,21 @@ int main(int argc, char *argv[])
                          qPrintable(SubcommandHelpText()));
             return ExitStatus::Usage;
         }
-        return RunJob(line);
+        SheetPainting painting;
+        if (PaintsRouteSheet(line) && (!LoadWindowModule(module) ||
+                                       !Resolve(module, "Vorn6PaintingApplication", painting.application) ||
+                                       !Resolve(module, "Vorn6RouteSheetPdf", painting.pdf))) {
+            return ExitStatus::Failure;
+        }
+        return RunJob(line, painting);
     }
     const CommandLine commandLine = ParseCommandLine(arguments);
     if (const std::optional<int> status = FinishEarly(commandLine)) {
         return *status;
     }
-
-    // The same lock's place as the jobs', also when started without a desktop session.
-    if (const QString problem = EnsureRuntimeDir(); !problem.isEmpty()) {
-        std::fprintf(stderr, "vorn6: %s\n", qPrintable(problem));
+    decltype(&Vorn6RunWindow) runWindow = nullptr;
+    if (!LoadWindowModule(module) || !Resolve(module, "Vorn6RunWindow", runWindow)) {
+        return ExitStatus::Failure;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vorn6"));
-    // The desktop entry and the installed icons carry the application id.
-    QGuiApplication::setDesktopFileName(QStringLiteral(VORN6_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VORN6_APP_ID)));
-    // The window sets its own button and text colours; Fusion honours them on every desktop.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    SerialPort port;
-    QtDialogs dialogs;
-    SystemClock clock;
-    Platform platform{&port, &dialogs, &clock,
-                      ConfigSearchInput::fromEnvironment(QCoreApplication::applicationDirPath(),
-                                                         AbsoluteArgumentPath(commandLine.configFile)),
-                      DeviceArgument(commandLine.device)};
-    platform.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    platform.trafficLog = AbsoluteArgumentPath(commandLine.trafficLog);
-    platform.trafficLogMaxSize = commandLine.trafficLogMaxSize;
-    // An end asked for during the start-up (inside a box or the table reading) is kept
-    // here: exit() reaches only the loops that already run.
-    bool ended = false;
-    int endStatus = 0;
-    const auto endNow = [&ended, &endStatus](int status) {
-        ended = true;
-        endStatus = status;
-        QCoreApplication::exit(status);
-    };
-    // One configurator per user: a second start is refused before the line is opened.
-    SingleInstance instance;
-    if (!instance.claim()) {
-        dialogs.messageBox(SecondInstanceBox(instance.holder()));
-        return 0;
-    }
-    frmVorn6Main window(platform);
-    dialogs.setParentWindow(&window);
-    QObject::connect(&window, &frmVorn6Main::endProgram, &app, [&endNow] { endNow(0); });
-    // A kill or a logout ends the program as "X" does, so that the port, its lock file and
-    // the single-instance lock are released by the normal end.
-    TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window,
-                     [&window, &endNow] { endNow(window.EndOnSignal()); });
-    if (!window.StartUp() || ended) {
-        return endStatus;
-    }
-    return QApplication::exec();
+    return runWindow(&commandLine, &argc, argv);
 }

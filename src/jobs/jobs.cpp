@@ -22,9 +22,8 @@
 #include "core/routing/routing_table.h"
 #include "core/session/tally_session.h"
 #include "jobs/read_progress.h"
-#include "print/painting_application.h"
-#include "print/route_sheet_print.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -65,8 +64,8 @@ bool RunEvents()
 class JobRun
 {
 public:
-    explicit JobRun(const SubcommandLine &line)
-        : m_line(line), m_platform(jobPlatform(line)),
+    JobRun(const SubcommandLine &line, const SheetPainting &painting)
+        : m_line(line), m_painting(painting), m_platform(jobPlatform(line)),
           m_session(SessionSeams{&m_port, &m_dialogs, &m_clock, m_platform.answerTimeoutMs,
                                  m_platform.tableSettleMs})
     {
@@ -419,7 +418,9 @@ private:
         if (!pdf.isEmpty()) {
             const RouteSheetPrintout sheet{m_session.state().systemName, source, QDateTime::currentDateTime(),
                                            PrintedRouteLines(routes, layout)};
-            files.append({pdf, RouteSheetPdf(sheet, LocalPaperSize())});
+            QByteArray bytes;
+            m_painting.pdf(&sheet, &bytes);
+            files.append({pdf, bytes});
         }
         for (const auto &[target, bytes] : files) {
             if (const QString reason = WriteWholeFile(target, bytes); !reason.isEmpty()) {
@@ -523,6 +524,7 @@ private:
     }
 
     const SubcommandLine &m_line;
+    const SheetPainting m_painting;
     const Platform m_platform;
     TerminationSignals m_signals;
     int m_signal = 0;
@@ -536,7 +538,12 @@ private:
 
 } // namespace
 
-int RunJob(const SubcommandLine &line)
+bool PaintsRouteSheet(const SubcommandLine &line)
+{
+    return line.job == SubcommandLine::Job::Export && !line.pdf.isEmpty();
+}
+
+int RunJob(const SubcommandLine &line, const SheetPainting &painting)
 {
     // Run from cron, a job has no XDG_RUNTIME_DIR: the lock's place is chosen before Qt
     // would warn of it.
@@ -548,11 +555,9 @@ int RunJob(const SubcommandLine &line)
     static char *argv[] = {name, nullptr};
     // No platform plugin is loaded and no display is used, whatever the environment names;
     // only the PDF of export --pdf is painted, on the offscreen platform.
-    const std::unique_ptr<QCoreApplication> app =
-        line.job == SubcommandLine::Job::Export && !line.pdf.isEmpty()
-            ? PaintingApplication(argc, argv)
-            : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(PaintsRouteSheet(line) ? painting.application(&argc, argv)
+                                                                       : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("vorn6"));
-    JobRun run(line);
+    JobRun run(line, painting);
     return run.run();
 }

@@ -3,21 +3,10 @@
 #include "core/files/route_sheet.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QList>
 #include <QPageSize>
 #include <QString>
 
 class QPagedPaintDevice;
-
-// Everything a printed routing sheet shows.
-struct RouteSheetPrintout
-{
-    QString systemName;
-    QString source; // where the table came from: "the device at /dev/ttyUSB0", "the file ..."
-    QDateTime made;
-    QList<PrintedRouteLine> lines;
-};
 
 // "Routing sheet of 2026-12-19 03:40, from the device at /dev/ttyUSB0": the line under the
 // system's name on every page.

@@ -1,6 +1,10 @@
 #include "core/command_line/command_line.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The options of vorn6, parsed before any window exists, and the built program run with
@@ -16,6 +20,8 @@ private slots:
     void withoutDisplay();
     void trafficLog_data();
     void trafficLog();
+    void windowModule_data();
+    void windowModule();
 };
 
 Q_DECLARE_METATYPE(CommandLine::Action)
@@ -173,6 +179,77 @@ void tst_CommandLine::trafficLog()
     QCOMPARE(line.action, error.isEmpty() ? CommandLine::Action::Run : CommandLine::Action::UsageError);
     QVERIFY(line.helpText.contains(QLatin1String("--log <FILE>")));
     QVERIFY(line.helpText.contains(QLatin1String("--log-max-size <SIZE>")));
+}
+
+void tst_CommandLine::windowModule_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("module"); // the file beside the copy; none when empty
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errStart");
+    QTest::addColumn<QString>("written");
+
+    const QString demo = QStringLiteral(VORN6_SOURCE_DIR "/examples/demo.vn6");
+    const QStringList pdf{u"export"_s, u"--from"_s, demo, u"--pdf"_s, u"<dir>/sheet.pdf"_s};
+    const QString missing = u"vorn6: the window module is missing: looked in <dir>/vorn6-window.so, "_s;
+    QTest::newRow("the window, no module") << QStringList{} << QByteArray() << 1 << missing << u""_s;
+    QTest::newRow("export --pdf, no module") << pdf << QByteArray() << 1 << missing << u""_s;
+    QTest::newRow("the window, a module that does not load")
+        << QStringList{} << QByteArray("no library") << 1
+        << u"vorn6: the window module <dir>/vorn6-window.so cannot be loaded: Cannot load library"_s << u""_s;
+    QTest::newRow("export --pdf, a module that does not load")
+        << pdf << QByteArray("no library") << 1
+        << u"vorn6: the window module <dir>/vorn6-window.so cannot be loaded: Cannot load library"_s << u""_s;
+    QTest::newRow("a job needs no module")
+        << QStringList{u"export"_s, u"--from"_s, demo, u"<dir>/sheet.csv"_s} << QByteArray() << 0 << u""_s
+        << u"sheet.csv"_s;
+}
+
+// A copy of the program in a directory of its own, with no window module or a broken one
+// beside it: the window and export --pdf end with the module's path and the reason; the
+// other jobs never load it.
+void tst_CommandLine::windowModule()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, module);
+    QFETCH(QString, errStart);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(u"vorn6"_s);
+    QVERIFY(QFile::copy(QStringLiteral(VORN6_PATH), program));
+    if (!module.isEmpty()) {
+        QFile file(dir.filePath(u"vorn6-window.so"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(module), module.size());
+    }
+    QVERIFY(QDir(dir.path())
+                .mkdir(u"run"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment;
+    environment.insert(u"XDG_RUNTIME_DIR"_s, dir.filePath(u"run"_s));
+    environment.insert(u"HOME"_s, dir.path());
+    // The sanitizer build's settings (suppressions of Qt's own leaks) reach the program too.
+    const QProcessEnvironment test = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : test.keys()) {
+        if (name.endsWith(QLatin1String("SAN_OPTIONS"))) {
+            environment.insert(name, test.value(name));
+        }
+    }
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(program, QStringList{u"--config"_s, QStringLiteral(VORN6_SOURCE_DIR "/examples/Vorn6.ini")} +
+                           arguments.replaceInStrings(u"<dir>"_s, dir.path()));
+    QVERIFY(run.waitForFinished(20000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    const QString stdErr = QString::fromLocal8Bit(run.readAllStandardError());
+    if (errStart.isEmpty()) {
+        QCOMPARE(stdErr, QString());
+    } else {
+        QVERIFY2(stdErr.startsWith(errStart.replace(u"<dir>"_s, dir.path())), qPrintable(stdErr));
+    }
+    QTEST(run.exitCode(), "status");
+    QCOMPARE(QFileInfo::exists(dir.filePath(u"sheet.pdf"_s)), false);
+    QCOMPARE(written.isEmpty() || QFileInfo(dir.filePath(written)).size() > 0, true);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -34,8 +34,12 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 lib
 done
 
 id=org.vornsix.Configurator
+# The window module's place follows the library directory the build was configured with.
+libdir=$(sed -n 's|^CMAKE_INSTALL_LIBDIR:PATH=||p' "$build/CMakeCache.txt")
+module="./usr/$libdir/vorn6/vorn6-window.so"
 expected="./usr/bin/vorn6
 ./usr/bin/vorn6-sim
+$module
 ./usr/lib/systemd/system/vorn6-serve.service
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/vorn6/examples/60-vorn6-tally-line.rules
@@ -60,4 +64,6 @@ for program in vorn6 vorn6-sim; do
     [ "$(dpkg-deb -c "$deb" | awk -v p="./usr/bin/$program" '$6 == p {print $1}')" = "-rwxr-xr-x" ] ||
         fail "$program is not an executable"
 done
+[ "$(dpkg-deb -c "$deb" | awk -v p="$module" '$6 == p {print $1}')" = "-rw-r--r--" ] ||
+    fail "the window module is no plain library file"
 echo "package: $(basename "$deb"), its fields and its $(wc -l <<<"$files") files passed"

@@ -67,5 +67,7 @@ make_program_dir() {
     prog="$work/program"
     mkdir "$prog"
     cp "$1" "$prog/vorn6"
+    # The window module stands beside the program, where vorn6 looks for it first.
+    ln -s "$(dirname "$(realpath "$1")")/vorn6-window.so" "$prog/"
     sed "s|^CommDevice=.*|CommDevice=$prog/vorn6-link|" "$2" >"$prog/Vorn6.ini"
 }

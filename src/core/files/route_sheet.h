@@ -2,6 +2,7 @@
 
 #include "core/routing/table_compare.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,15 @@ struct PrintedRouteLine
 
 [[nodiscard]] QList<PrintedRouteLine> PrintedRouteLines(const QStringList &outputRoutes,
                                                         const RoutingLayout &layout);
+
+// Everything a printed routing sheet shows.
+struct RouteSheetPrintout
+{
+    QString systemName;
+    QString source; // where the table came from: "the device at /dev/ttyUSB0", "the file ..."
+    QDateTime made;
+    QList<PrintedRouteLine> lines;
+};
 
 // "Page 2 of 3".
 [[nodiscard]] QString PageNumberText(int page, int pages);
