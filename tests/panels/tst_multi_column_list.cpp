@@ -25,6 +25,7 @@ private slots:
     void selection();
     void selectedRowTextReplacesAllCells();
     void toolTipAndNoteOverEveryCell();
+    void rowsAddedAtOnce();
     void rowColourLeavesSelection();
     void columnWidthsFollowProportions();
     void fittedColumnsFollowTheirText();
@@ -154,6 +155,25 @@ void tst_MultiColumnList::toolTipAndNoteOverEveryCell()
     m_list->setRowNote(4, u"Under test"_s);
     QCOMPARE(tips(4), expected(u"Under test"_s));
     m_list->setRowToolTip(99, u"none"_s);
+}
+
+// Rows added together come after the others with their texts, tool tips and spoken texts,
+// and the views hear of them once.
+void tst_MultiColumnList::rowsAddedAtOnce()
+{
+    QSignalSpy inserted(m_list->model(), &QAbstractItemModel::rowsInserted);
+    m_list->addRows({{u"Cam 1\t 5\t&\t 7"_s, u"Cam 1\n<b>Route</b>"_s, u"Cam 1, input 5 and input 7"_s},
+                     {u"Cam 2"_s, u"Cam 2"_s, u"Cam 2, no route"_s}});
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(m_list->rowCount(), 22);
+    QCOMPARE(m_list->rowText(19), u"Out 19\t"_s);
+    QCOMPARE(m_list->rowText(20), u"Cam 1\t 5\t&\t 7"_s);
+    QCOMPARE(m_list->rowText(21), u"Cam 2"_s);
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        QCOMPARE(m_list->topLevelItem(20)->toolTip(c), PlainToolTip(u"Cam 1\n<b>Route</b>"_s));
+    }
+    QCOMPARE(m_list->rowSpokenText(20), u"Cam 1, input 5 and input 7"_s);
+    QCOMPARE(m_list->rowSpokenText(21), u"Cam 2, no route"_s);
 }
 
 void tst_MultiColumnList::rowColourLeavesSelection()

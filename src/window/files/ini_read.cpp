@@ -53,28 +53,23 @@ bool frmVorn6Main::IniRead()
 
     m_configWarning = config.warning;
 
+    QList<MultiColumnList::NewRow> outputRows;
     for (int k = 1; k <= config.outputs.size(); ++k) {
-        List1->addRow(OutNames.value(k) + u'\t' + OutMaps.value(k));
-        List1->setRowToolTip(k - 1, OutputRowToolTip(OutNames.value(k), {}, {}, 0));
-        List1->setRowSpokenText(k - 1, OutputRowSentence(OutNames.value(k), {}, {}, 0));
+        outputRows.append({OutNames.value(k) + u'\t' + OutMaps.value(k),
+                           OutputRowToolTip(OutNames.value(k), {}, {}, 0),
+                           OutputRowSentence(OutNames.value(k), {}, {}, 0)});
     }
+    List1->addRows(outputRows);
 
-    const QString unassignedRow = QStringLiteral("0\tUnassigned");
-    list2->addRow(unassignedRow);
-    list3->addRow(unassignedRow);
-    list2->setRowToolTip(0, InNames.value(0));
-    list3->setRowToolTip(0, InNames.value(0));
-    list2->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
-    list3->setRowSpokenText(0, InputRowSentence(0, InNames.value(0)));
-    for (int k = 1; k <= config.inputs.size(); ++k) {
-        const QString row = QString::number(k) + u'\t' + InNames.value(k);
-        list2->addRow(row);
-        list3->addRow(row);
-        list2->setRowToolTip(k, InNames.value(k));
-        list3->setRowToolTip(k, InNames.value(k));
-        list2->setRowSpokenText(k, InputRowSentence(k, InNames.value(k)));
-        list3->setRowSpokenText(k, InputRowSentence(k, InNames.value(k)));
+    // Both input lists hold the same rows.
+    QList<MultiColumnList::NewRow> inputRows;
+    for (int k = 0; k <= config.inputs.size(); ++k) {
+        inputRows.append(
+            {k == 0 ? QStringLiteral("0\tUnassigned") : QString::number(k) + u'\t' + InNames.value(k),
+             InNames.value(k), InputRowSentence(k, InNames.value(k))});
     }
+    list2->addRows(inputRows);
+    list3->addRows(inputRows);
     fitNumberColumns(*List1, *list2, *list3, InputCount);
     return true;
 }

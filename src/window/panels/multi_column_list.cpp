@@ -156,6 +156,20 @@ void MultiColumnList::addRow(const QString &text)
     addTopLevelItem(item);
 }
 
+void MultiColumnList::addRows(const QList<NewRow> &rows)
+{
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (const NewRow &row : rows) {
+        auto *item = new Row;
+        setCells(item, row.text);
+        item->setTip(row.toolTip);
+        item->setData(0, Qt::AccessibleTextRole, row.spokenText);
+        items.append(item);
+    }
+    addTopLevelItems(items);
+}
+
 QString MultiColumnList::rowText(int row) const
 {
     const QTreeWidgetItem *item = topLevelItem(row);

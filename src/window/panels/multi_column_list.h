@@ -33,6 +33,15 @@ public:
     // two thirds in proportion and their widest texts elide.
     void setColumnFits(int column, const QStringList &samples);
     void addRow(const QString &text);
+    // Rows with their tool tips and spoken texts, added at once: the views hear of them once,
+    // not three times a row.
+    struct NewRow
+    {
+        QString text;
+        QString toolTip;
+        QString spokenText;
+    };
+    void addRows(const QList<NewRow> &rows);
     [[nodiscard]] int rowCount() const { return topLevelItemCount(); }
     [[nodiscard]] QString rowText(int row) const;
 
