@@ -19,8 +19,9 @@ stop() {
 trap stop EXIT
 trap 'exit 0' TERM INT
 
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+# Two free ports, both held while they are chosen so that they differ.
+free_ports() {
+    python3 -c 'import socket; s = [socket.socket() for _ in range(2)]; [x.bind(("127.0.0.1", 0)) for x in s]; print(*(x.getsockname()[1] for x in s))'
 }
 {
     echo "[VornSix]"
@@ -49,7 +50,8 @@ touch "$work/sim.log"
 tail -n +1 -F "$work/sim.log" 2>/dev/null | sed -u 's/^[^\t]*\t/sim: /' &
 pids+=($!)
 export XDG_RUNTIME_DIR="$work" HOME="$work"
-"$vorn6" serve --config "$work/Vorn6.ini" --videohub "$(free_port)" --web "$(free_port)" \
+read -r videohub_port web_port < <(free_ports)
+"$vorn6" serve --config "$work/Vorn6.ini" --videohub "$videohub_port" --web "$web_port" \
     --web-operators "$work/operators" 2>&1 &
 pids+=($!)
 
